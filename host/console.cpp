@@ -178,7 +178,7 @@ void Console::store_staged() {
     staged_.count = 0;
 }
 
-void Console::blank_row(int row, uint8_t attribute) {
+std::span<const uint8_t> Console::blank_cells(uint8_t attribute) {
     // Kept from row to row: a scroll blanks a row of the same width, mostly
     // in the same colours. Filled a cell (two bytes) at a time.
     const uint8_t blank_cell[2] = {blank, attribute};
@@ -186,9 +186,12 @@ void Console::blank_row(int row, uint8_t attribute) {
     std::memcpy(&cell, blank_cell, sizeof cell);
     const auto width = size_t(columns());
     if (blank_cells_.size() != width || blank_cells_[0] != cell) blank_cells_.assign(width, cell);
-    host_.pc().memory().write_bytes(
-        host_.pc().video_segment(), cell_offset(row, 0),
-        std::span(reinterpret_cast<const uint8_t*>(blank_cells_.data()), width * sizeof cell));
+    return std::span(reinterpret_cast<const uint8_t*>(blank_cells_.data()), width * sizeof cell);
+}
+
+void Console::blank_row(int row, uint8_t attribute) {
+    host_.pc().memory().write_bytes(host_.pc().video_segment(), cell_offset(row, 0),
+                                    blank_cells(attribute));
 }
 
 uint8_t Console::attribute() const {
@@ -213,12 +216,10 @@ void Console::end_stream_line() {
 
 void Console::scroll_view() {
     store_staged();
-    auto& memory = host_.pc().memory();
-    const uint16_t segment = host_.pc().video_segment();
     const int top = view_top_ - 1, bottom = view_bottom_ - 1;
-    memory.move_bytes(segment, cell_offset(top, 0), cell_offset(top + 1, 0),
-                      uint16_t((bottom - top) * columns() * 2));
-    blank_row(bottom, uint8_t(attribute() & ~blink_bit));
+    host_.pc().memory().scroll_up(host_.pc().video_segment(), cell_offset(top, 0),
+                                  uint16_t(bottom - top + 1),
+                                  blank_cells(uint8_t(attribute() & ~blink_bit)));
 }
 
 Console::Cursor Console::line_feed(Cursor c) {

@@ -32,18 +32,30 @@ class Memory {
     }
 
     uint8_t read8(uint16_t segment, uint16_t offset) const {
-        return bytes_[linear(segment, offset)];
+        return *readable(linear(segment, offset), 1);
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         store(linear(segment, offset), value);
     }
     // Little-endian word; the high byte sits at offset + 1 within the segment.
     uint16_t read16(uint16_t segment, uint16_t offset) const {
-        return uint16_t(read8(segment, offset) | read8(segment, uint16_t(offset + 1)) << 8);
+        const uint32_t address = linear(segment, offset);
+        if (!is_flat(offset, address, 2))
+            return uint16_t(read8(segment, offset) | read8(segment, uint16_t(offset + 1)) << 8);
+        const uint8_t* word = readable(address, 2);
+        return uint16_t(word[0] | word[1] << 8);
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
-        write8(segment, offset, uint8_t(value));
-        write8(segment, uint16_t(offset + 1), uint8_t(value >> 8));
+        const uint32_t address = linear(segment, offset);
+        if (!is_flat(offset, address, 2)) {
+            write8(segment, offset, uint8_t(value));
+            write8(segment, uint16_t(offset + 1), uint8_t(value >> 8));
+            return;
+        }
+        uint8_t* word = writable(address, 2);
+        word[0] = uint8_t(value);
+        word[1] = uint8_t(value >> 8);
+        count_video_stores(address, 2);
     }
     uint32_t read32(uint16_t segment, uint16_t offset) const {
         return read16(segment, offset) | uint32_t{read16(segment, uint16_t(offset + 2))} << 16;
@@ -56,23 +68,23 @@ class Memory {
     // block copy for each piece that wraps neither the segment nor 1 MiB.
     void read_bytes(uint16_t segment, uint16_t offset, std::span<uint8_t> out) const {
         for_each_piece(segment, offset, out.size(), [&](uint32_t address, size_t done, size_t n) {
-            std::memcpy(out.data() + done, &bytes_[address], n);
+            std::memcpy(out.data() + done, readable(address, n), n);
         });
     }
     void write_bytes(uint16_t segment, uint16_t offset, std::span<const uint8_t> in) {
         for_each_piece(segment, offset, in.size(), [&](uint32_t address, size_t done, size_t n) {
-            std::memcpy(&bytes_[address], in.data() + done, n);
+            std::memcpy(writable(address, n), in.data() + done, n);
             count_video_stores(address, n);
         });
     }
     // Moves `count` bytes inside one segment, the source read whole before
     // the destination is written (overlapping ranges move intact); counts
-    // as `count` stores. One block move where no offset wraps: scrolling a
-    // screen is the common case.
+    // as `count` stores. One block move where no offset wraps.
     void move_bytes(uint16_t segment, uint16_t to, uint16_t from, uint16_t count) {
         const uint32_t target = linear(segment, to), source = linear(segment, from);
         if (is_flat(to, target, count) && is_flat(from, source, count)) {
-            std::memmove(&bytes_[target], &bytes_[source], count);
+            const uint8_t* moved = readable(source, count);
+            std::memmove(writable(target, count), moved, count);
             count_video_stores(target, count);
             return;
         }
@@ -82,13 +94,27 @@ class Memory {
     }
     void fill(uint16_t segment, uint16_t offset, uint32_t count, uint8_t value) {
         for_each_piece(segment, offset, count, [&](uint32_t address, size_t, size_t n) {
-            std::memset(&bytes_[address], value, n);
+            std::memset(writable(address, n), value, n);
             count_video_stores(address, n);
         });
     }
 
-    // Raw view by linear address, for frontends and dumps.
-    const uint8_t* linear_data() const { return bytes_.get(); }
+    // Scrolls the window of `rows` rows that starts at segment:first up by
+    // one row, `entering` becoming its bottom row (rows are entering.size()
+    // bytes long). The move is held back: the window stays as it was and
+    // the rows that entered are kept aside until the window is read, or
+    // written anywhere but in its bottom row, and then it is made at once.
+    // Printing line after line thus moves the screen once each time it is
+    // looked at, not once a line. Counts the stores the move would make.
+    // A window that wraps its segment or 1 MiB is moved at once.
+    void scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
+                   std::span<const uint8_t> entering);
+
+    // Raw view by linear address, for tests and dumps.
+    const uint8_t* linear_data() const {
+        settle();
+        return bytes_.get();
+    }
 
     // Stores into A0000h-BFFFFh so far; the stream frontend uses it to tell a
     // program that idles at the keyboard from one that glances between output.
@@ -97,16 +123,46 @@ class Memory {
   private:
     void store(uint32_t address, uint8_t value) {
         if (address >= video_first && address < video_end) ++video_stores_;
-        bytes_[address] = value;
+        *writable(address, 1) = value;
     }
     void count_video_stores(uint32_t address, size_t count) {
         const uint32_t first = std::max(address, video_first);
         const uint32_t end = std::min(uint32_t(address + count), video_end);
         if (first < end) video_stores_ += end - first;
     }
+
+    // --- the held-back scroll
+    // Whether `count` bytes at `address` (not wrapping) overlap the window
+    // of a held scroll; never while none is held. Below the window is the
+    // common case, so it is tested first.
+    bool touches_held(uint32_t address, size_t count) const {
+        return address + count > held_first_ && address < held_end_;
+    }
+    // Where `count` bytes at `address` are read: the array, made whole first
+    // if a held scroll covers them. Making it whole does not change what
+    // the memory holds, only where, so reading stays const.
+    const uint8_t* readable(uint32_t address, size_t count) const {
+        if (touches_held(address, count)) settle();
+        return &bytes_[address];
+    }
+    // Where `count` bytes at `address` are stored: into the newest entered
+    // row when they lie inside the held window's bottom row, else into the
+    // array, made whole first if they touch the window.
+    uint8_t* writable(uint32_t address, size_t count) {
+        if (touches_held(address, count)) {
+            const uint32_t bottom = held_end_ - held_.row_bytes;
+            if (address >= bottom && address + count <= held_end_)
+                return &held_.entered[held_.newest_slot() * held_.row_bytes + (address - bottom)];
+            settle();
+        }
+        return &bytes_[address];
+    }
+    // Makes the held move and puts the entered rows in place.
+    void settle() const;
+
     // Whether `count` bytes from `offset` (at `address`) wrap neither the
     // segment nor the end of memory.
-    static bool is_flat(uint16_t offset, uint32_t address, size_t count) {
+    static constexpr bool is_flat(uint16_t offset, uint32_t address, size_t count) {
         return offset + count <= 0x10000 && address + count <= memory_bytes;
     }
     // Calls piece(address, done, n) for each run of `count` bytes from
@@ -129,6 +185,21 @@ class Memory {
     };
     std::unique_ptr<uint8_t[], Release> bytes_;
     uint64_t video_stores_ = 0;
+
+    // The rows that entered a window since its move was held back: a ring
+    // of `rows` rows, `held` of them (at most `rows`) not yet in place, the
+    // newest in the slot before `next`. Mutable: settle() only moves bytes
+    // to where they stand.
+    struct HeldScroll {
+        uint32_t row_bytes = 0, rows = 0;
+        uint32_t held = 0, next = 0;
+        std::vector<uint8_t> entered;
+        uint32_t newest_slot() const { return (next + rows - 1) % rows; }
+    };
+    mutable HeldScroll held_;
+    // The window, linear; none held: an empty range above all memory.
+    static constexpr uint32_t none_held = UINT32_MAX;
+    mutable uint32_t held_first_ = none_held, held_end_ = 0;
 };
 
 }  // namespace qbkit::platform

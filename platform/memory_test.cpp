@@ -83,5 +83,116 @@ TEST(MemoryMoveBytes, MatchesByteByByteMovesIncludingOverlapsAndWraps) {
     }
 }
 
+// A window scrolled by scroll_up and the same window moved at once, row by
+// row, through a script of scrolls, stores and reads in and around it.
+class HeldScroll : public ::testing::Test {
+  protected:
+    static constexpr uint16_t segment = 0xB800, first = 0x00A0, row_bytes = 160, rows = 23;
+    static constexpr uint16_t window_end = first + rows * row_bytes;
+    static constexpr uint16_t bottom_row = window_end - row_bytes;
+
+    void SetUp() override {
+        for (uint16_t i = 0; i < 0x1000; ++i) {
+            held->write8(segment, i, uint8_t(i * 13 + 1));
+            moved->write8(segment, i, uint8_t(i * 13 + 1));
+        }
+    }
+    void scroll(uint8_t fill) {
+        const std::vector<uint8_t> entering(row_bytes, fill);
+        held->scroll_up(segment, first, rows, entering);
+        reference_move(*moved, segment, first, first + row_bytes, window_end - first - row_bytes);
+        for (uint16_t i = 0; i < row_bytes; ++i)
+            moved->write8(segment, uint16_t(bottom_row + i), fill);
+    }
+    void store(uint16_t offset, std::vector<uint8_t> bytes) {
+        held->write_bytes(segment, offset, bytes);
+        moved->write_bytes(segment, offset, bytes);
+    }
+    // Compares the whole screen, which also settles the held scroll.
+    void expect_same_screen() {
+        std::vector<uint8_t> a(0x1000), b(0x1000);
+        held->read_bytes(segment, 0, a);
+        moved->read_bytes(segment, 0, b);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(held->video_stores(), moved->video_stores());
+    }
+
+    std::unique_ptr<Memory> held = std::make_unique<Memory>(), moved = std::make_unique<Memory>();
+};
+
+TEST_F(HeldScroll, LinesPrintedIntoTheBottomRowMatchAnImmediateScroll) {
+    for (int line = 0; line < 5; ++line) {
+        scroll(' ');
+        store(bottom_row, {'L', 7, uint8_t('0' + line), 7});
+        held->write8(segment, uint16_t(bottom_row + 10), 'x');  // a single byte, also kept aside
+        moved->write8(segment, uint16_t(bottom_row + 10), 'x');
+    }
+    expect_same_screen();
+    EXPECT_EQ(held->read8(segment, bottom_row + 2), '4');
+}
+
+TEST_F(HeldScroll, MoreScrollsThanRowsKeepOnlyTheLastRows) {
+    for (int line = 0; line < 3 * rows + 4; ++line) {
+        scroll(uint8_t(line));
+        store(uint16_t(bottom_row + 2 * (line % 80)), {uint8_t(line), 0x1F});
+    }
+    expect_same_screen();
+}
+
+TEST_F(HeldScroll, AnyOtherLookOrStoreSeesTheScrolledWindow) {
+    // Each access is made after three held scrolls and must find the moved window.
+    const struct {
+        const char* what;
+        void (*access)(Memory&);
+    } accesses[] = {
+        {"a read of its top row", [](Memory& m) { (void)m.read16(segment, first); }},
+        {"a store above the bottom row", [](Memory& m) { m.write8(segment, first + 5, 'A'); }},
+        {"a store across the window's end",
+         [](Memory& m) {
+             m.write_bytes(segment, window_end - 2, std::vector<uint8_t>{1, 2, 3, 4});
+         }},
+        {"a fill of it", [](Memory& m) { m.fill(segment, first, 4, 0); }},
+        {"a move inside it", [](Memory& m) { m.move_bytes(segment, first, bottom_row, 8); }},
+        {"the raw view", [](Memory& m) { (void)m.linear_data(); }},
+        {"a scroll of another window",
+         [](Memory& m) { m.scroll_up(segment, 0, 2, std::vector<uint8_t>(row_bytes, '-')); }},
+    };
+    for (const auto& a : accesses) {
+        SetUp();
+        for (int line = 0; line < 3; ++line) {
+            scroll(uint8_t('a' + line));
+            store(bottom_row, {uint8_t('A' + line)});
+        }
+        a.access(*held);
+        a.access(*moved);
+        SCOPED_TRACE(a.what);
+        expect_same_screen();
+    }
+}
+
+TEST_F(HeldScroll, StoresOutsideTheWindowLeaveTheScrollHeld) {
+    scroll('.');
+    store(0x0000, {'S', 0x70});                 // the row above it
+    store(window_end, {'Z', 0x70});             // the row below it
+    EXPECT_EQ(held->read8(0x0040, 0x0050), 0);  // the BIOS data area
+    const uint8_t* raw = held->linear_data();   // settles only now
+    EXPECT_EQ(raw[linear(segment, bottom_row)], '.');
+    expect_same_screen();
+}
+
+TEST(HeldScrollWrapping, AWindowThatWrapsItsSegmentIsMovedAtOnce) {
+    auto held = std::make_unique<Memory>(), moved = std::make_unique<Memory>();
+    for (uint32_t i = 0; i < 0x10000; ++i) {
+        held->write8(0x1000, uint16_t(i), uint8_t(i));
+        moved->write8(0x1000, uint16_t(i), uint8_t(i));
+    }
+    const std::vector<uint8_t> entering(16, 0xEE);
+    held->scroll_up(0x1000, 0xFFE0, 4, entering);  // 64 bytes from FFE0h: wraps to 0000h
+    reference_move(*moved, 0x1000, 0xFFE0, 0xFFF0, 48);
+    moved->write_bytes(0x1000, 0x0010, entering);
+    for (uint32_t i = 0; i < 0x10000; ++i)
+        ASSERT_EQ(held->read8(0x1000, uint16_t(i)), moved->read8(0x1000, uint16_t(i))) << i;
+}
+
 }  // namespace
 }  // namespace qbkit::platform

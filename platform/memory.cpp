@@ -1,0 +1,51 @@
+// The held-back scroll of the address space.
+#include "platform/memory.h"
+
+namespace qbkit::platform {
+
+void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
+                       std::span<const uint8_t> entering) {
+    const auto row_bytes = uint32_t(entering.size());
+    const uint32_t window_bytes = rows * row_bytes;
+    if (window_bytes == 0) return;
+    const uint32_t window = linear(segment, first);
+    if (!is_flat(first, window, window_bytes)) {
+        std::vector<uint8_t> kept(window_bytes - row_bytes);
+        read_bytes(segment, uint16_t(first + row_bytes), kept);
+        write_bytes(segment, first, kept);
+        write_bytes(segment, uint16_t(first + kept.size()), entering);
+        return;
+    }
+    const bool same_window = held_end_ != 0 && held_first_ == window && held_.rows == rows &&
+                             held_.row_bytes == row_bytes;
+    if (!same_window) {
+        settle();
+        held_.row_bytes = row_bytes;
+        held_.rows = rows;
+        held_.held = held_.next = 0;
+        held_.entered.resize(window_bytes);
+        held_first_ = window;
+        held_end_ = window + window_bytes;
+    }
+    std::memcpy(&held_.entered[held_.next * row_bytes], entering.data(), row_bytes);
+    held_.next = (held_.next + 1) % rows;
+    held_.held = std::min(held_.held + 1, held_.rows);
+    count_video_stores(window, window_bytes);
+}
+
+void Memory::settle() const {
+    if (held_end_ == 0) return;
+    const uint32_t row_bytes = held_.row_bytes, rows = held_.rows, held = held_.held;
+    uint8_t* window = &bytes_[held_first_];
+    held_first_ = none_held;  // from here on the array is the memory
+    held_end_ = 0;
+    if (held < rows) std::memmove(window, window + held * row_bytes, (rows - held) * row_bytes);
+    uint32_t slot = (held_.next + rows - held) % rows;  // the oldest row not in place
+    for (uint32_t row = rows - held; row < rows; ++row) {
+        std::memcpy(window + row * row_bytes, &held_.entered[slot * row_bytes], row_bytes);
+        slot = (slot + 1) % rows;
+    }
+    held_.held = 0;
+}
+
+}  // namespace qbkit::platform
