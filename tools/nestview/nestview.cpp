@@ -52,7 +52,11 @@ class ConsoleListing final : public ListingIo {
         }
     }
 
-    void set_colour(int colour) override { console_.color(colour, {}); }
+    // COLOR only when the colour changes: most lines keep the one in force,
+    // and setting it again would change nothing.
+    void set_colour(int colour) override {
+        if (colour != console_.foreground()) console_.color(colour, {});
+    }
 
     // The line and its end in one PRINT: a line read from the file holds
     // no CR or LF of its own.

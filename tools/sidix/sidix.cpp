@@ -73,7 +73,7 @@ class Sidix {
             process(index);
             ++index;
         } while (index <= last_index_);
-        console_.color(question_colour, background);
+        set_colour(question_colour);
         if (last_index_ == 0) return ask_yes_no(another_question);
         if (ask_yes_no(batch_question)) write_batch();
         return false;
@@ -122,7 +122,7 @@ class Sidix {
 
     void process(int index) {
         const std::string& source = names_[index];
-        console_.color(status_colour, background);
+        set_colour(status_colour);
         console_.locate(status_row, 1);
         console_.print(status_line(index, last_index_, source));
         console_.locate(text_bottom_row, 1);
@@ -132,7 +132,7 @@ class Sidix {
         const std::string output = output_name(source);
         if (same_file(source, output)) {
             files_.close(source_file);
-            console_.color(warning_colour, background);
+            set_colour(warning_colour);
             echo({source + " not converted: its output " + output + " is the file itself"});
             return;
         }
@@ -164,21 +164,21 @@ class Sidix {
     void convert(const std::string& line) {
         switch (classify(line)) {
             case LineKind::ordinary:
-                console_.color(echo_colour, background);
+                set_colour(echo_colour);
                 files_.print_line(output_file, line);
                 echo({line});
                 break;
             case LineKind::frame_setup:
                 files_.print_line(output_file, line);
                 write_set(push_set);
-                console_.color(converted_colour, background);
+                set_colour(converted_colour);
                 echo({line, push_set.screen[0], push_set.screen[1]});
                 ++pushes_;
                 break;
             case LineKind::frame_release:
                 write_set(pop_set);
                 files_.print_line(output_file, line);
-                console_.color(converted_colour, background);
+                set_colour(converted_colour);
                 echo({line, pop_set.screen[0], pop_set.screen[1]});
                 ++pops_;
                 break;
@@ -201,13 +201,21 @@ class Sidix {
     }
 
     void report_multiple_sets(std::string_view output) {
-        console_.color(warning_colour, background);
+        set_colour(warning_colour);
         echo({multiple_sets_warning});
         host::Runtime& runtime = host_.runtime();
         const std::string date = runtime.date_string();
         const std::string time = rounded_time(runtime.timer());
         files_.open(log_file, log_file_name, host::FileMode::append);
         files_.print_line(log_file, log_line(output, date, time));
+    }
+
+    // COLOR only when the colours change: most echoed lines keep the ones
+    // in force, and setting them again would change nothing.
+    void set_colour(int foreground) {
+        if (foreground != console_.foreground() || background != console_.background()) {
+            console_.color(foreground, background);
+        }
     }
 
     // --- the closing questions
