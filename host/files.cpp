@@ -323,15 +323,24 @@ bool FileTable::refill(OpenFile& f) {
     return got > 0;
 }
 
-bool FileTable::eof(int number) {
-    OpenFile& f = input_file(number);
+bool FileTable::at_end(OpenFile& f) {
     return !refill(f) || uint8_t(f.data[f.pos]) == ctrl_z;
 }
 
+bool FileTable::eof(int number) {
+    return at_end(input_file(number));
+}
+
 std::string FileTable::line_input(int number) {
-    if (eof(number)) throw BasicError{basic_error::input_past_end};
-    OpenFile& f = input_file(number);
     std::string line;
+    line_input(number, line);
+    return line;
+}
+
+void FileTable::line_input(int number, std::string& line) {
+    OpenFile& f = input_file(number);
+    if (at_end(f)) throw BasicError{basic_error::input_past_end};
+    line.clear();
     while (refill(f)) {
         const auto stop =
             std::find_if(f.data.begin() + std::ptrdiff_t(f.pos), f.data.end(),
@@ -350,7 +359,6 @@ std::string FileTable::line_input(int number) {
         if (c == '\r' && refill(f) && f.data[f.pos] == '\n') ++f.pos;
         break;
     }
-    return line;
 }
 
 }  // namespace qbkit::host

@@ -36,6 +36,9 @@ class FileTable {
     // CR LF, LF or CR ends a line; a final line without one is returned
     // whole; Ctrl+Z ends the file; BasicError 62 at the end.
     std::string line_input(int number);
+    // The same into `line`, whose storage is reused, for reading a file
+    // line by line; `line` is left alone on an error.
+    void line_input(int number, std::string& line);
     bool eof(int number);
     int freefile() const;  // the lowest free number; BasicError 67 when none is
     bool is_open(int number) const;
@@ -53,6 +56,7 @@ class FileTable {
     OpenFile& output_file(int number);
     OpenFile& input_file(int number);
     bool refill(OpenFile& f);
+    bool at_end(OpenFile& f);  // EOF of an input file
     // Writes the buffered output to DOS a transfer block at a time: all of
     // it when `whole`, else only whole blocks (the rest waits for more).
     void flush(OpenFile& f, bool whole = true);

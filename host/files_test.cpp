@@ -16,10 +16,25 @@ using testing::error_code;
 
 class FilesTest : public testing::RuntimeFixture {
   protected:
+    // The lines of the file, read both ways: each as a new string, and
+    // all into one reused buffer, which must give the same lines.
     std::vector<std::string> read_lines(const std::string& name) {
         files().open(1, name, FileMode::input);
         std::vector<std::string> lines;
         while (!files().eof(1)) lines.push_back(files().line_input(1));
+        files().close(1);
+        EXPECT_EQ(read_lines_into_one_buffer(name), lines) << name;
+        return lines;
+    }
+
+    std::vector<std::string> read_lines_into_one_buffer(const std::string& name) {
+        files().open(1, name, FileMode::input);
+        std::vector<std::string> lines;
+        std::string line = "left over";
+        while (!files().eof(1)) {
+            files().line_input(1, line);
+            lines.push_back(line);
+        }
         files().close(1);
         return lines;
     }
@@ -89,6 +104,9 @@ TEST_F(FilesTest, InputPastTheEnd) {
     EXPECT_EQ(files().line_input(1), "only");
     EXPECT_TRUE(files().eof(1));
     EXPECT_EQ(error_code([&] { files().line_input(1); }), basic_error::input_past_end);
+    std::string line = "kept";
+    EXPECT_EQ(error_code([&] { files().line_input(1, line); }), basic_error::input_past_end);
+    EXPECT_EQ(line, "kept");
 }
 
 TEST_F(FilesTest, AppendAddsAtTheEndOverAFinalCtrlZ) {

@@ -47,7 +47,7 @@ class ConsoleListing final : public ListingIo {
         for (;;) {
             pause_if_key_waiting();
             if (files_.eof(source_file)) return false;
-            raw = files_.line_input(source_file);
+            files_.line_input(source_file, raw);
             if (!raw.empty()) return true;  // empty lines are neither shown nor tested
         }
     }

@@ -140,7 +140,8 @@ class Sidix {
         pushes_ = 0;
         pops_ = 0;
         do {
-            convert(files_.line_input(source_file));
+            files_.line_input(source_file, line_);
+            convert(line_);
         } while (!files_.eof(source_file));
         converted_[index] = true;
         if (pushes_ > 1 || pops_ > 1) report_multiple_sets(output);
@@ -255,6 +256,7 @@ class Sidix {
     int last_index_ = 0;                        // N: the last valid name
     int pushes_ = 0;
     int pops_ = 0;
+    std::string line_;    // reused for every source line
     std::string echoed_;  // reused for every echo
 };
 
