@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 
 namespace qbkit::nestview {
@@ -44,38 +45,48 @@ void replace_first(std::string& text, std::string_view from, std::string_view to
 
 constexpr size_t fold_count = std::size(keyword_folds);
 using FoldSet = unsigned;  // bit i: fold i may apply
-static_assert(fold_count <= sizeof(FoldSet) * 8);
 
 // Every spelling ends in a lower-case letter, and a fold writes only
 // capitals: a line without that letter cannot hold the spelling, before or
-// after the folds before it. The table gives, for each character, the folds
-// whose spelling ends in it.
+// after the folds before it.
 constexpr bool ends_in_lower_case(std::string_view word) {
     return !word.empty() && word.back() >= 'a' && word.back() <= 'z';
 }
 static_assert(std::all_of(std::begin(keyword_folds), std::end(keyword_folds),
                           [](const auto& fold) { return ends_in_lower_case(fold.first); }));
 
-constexpr std::array<FoldSet, 256> folds_ending_in = [] {
-    std::array<FoldSet, 256> table{};
+// What each character is to the pass over a raw line, told by one look-up:
+// the folds whose spelling ends in it, or one of the two characters the
+// pass acts on, in the bits above those of the folds.
+using CharKind = FoldSet;
+constexpr CharKind tab_kind = CharKind{1} << fold_count;
+constexpr CharKind quote_kind = tab_kind << 1;
+constexpr CharKind acted_on = tab_kind | quote_kind;
+static_assert(fold_count + 2 <= sizeof(CharKind) * 8);
+
+constexpr std::array<CharKind, 256> char_kinds = [] {
+    std::array<CharKind, 256> table{};
     for (size_t i = 0; i < fold_count; ++i) {
         table[static_cast<unsigned char>(keyword_folds[i].first.back())] |= FoldSet{1} << i;
     }
+    table['\t'] = tab_kind;
+    table['\''] = quote_kind;
     return table;
 }();
 
+// The candidates in the order of the table: the lowest bit first.
 void fold_keywords(std::string& text, FoldSet candidates) {
-    for (size_t i = 0; i < fold_count; ++i) {
-        if (candidates & (FoldSet{1} << i)) {
-            replace_first(text, keyword_folds[i].first, keyword_folds[i].second);
-        }
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const auto& [from, to] = keyword_folds[std::countr_zero(candidates)];
+        replace_first(text, from, to);
     }
 }
 
 }  // namespace
 
 // One pass over the raw line finds the tabs and the first quote and notes
-// which folds can apply; the runs between tabs are copied whole.
+// which folds can apply; the runs between tabs are copied whole. Most
+// characters are none of these and cost a look-up and a test.
 void clean_line(std::string_view raw, CleanLine& line) {
     std::string& text = line.text;
     text.clear();
@@ -84,15 +95,15 @@ void clean_line(std::string_view raw, CleanLine& line) {
     FoldSet before_quote = 0;
     size_t run = 0;  // where the run of raw text not yet copied begins
     for (size_t at = 0; at < raw.size(); ++at) {
-        const char c = raw[at];
-        if (c == '\t') {
+        const CharKind kind = char_kinds[static_cast<unsigned char>(raw[at])];
+        if ((kind & acted_on) == 0) {
+            seen |= kind;
+        } else if (kind == tab_kind) {
             text.append(raw.substr(run, at - run)).append(tab_expansion);
             run = at + 1;
-        } else if (c == '\'' && quote == std::string::npos) {
+        } else if (quote == std::string::npos) {
             quote = text.size() + (at - run);
             before_quote = seen;
-        } else {
-            seen |= folds_ending_in[static_cast<unsigned char>(c)];
         }
     }
     text.append(raw.substr(run));
