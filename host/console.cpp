@@ -31,9 +31,11 @@ constexpr uint8_t blank = ' ';
 constexpr std::string_view tab_blanks = "        ";  // as many as a tab stop moves at most
 static_assert(tab_blanks.size() == Console::tab_stop);
 
-// The codes PRINT acts on rather than shows.
+// The codes PRINT acts on rather than shows; all of them are below CR + 1,
+// which settles the common case with one comparison.
 constexpr bool is_print_control(uint8_t character) {
-    return character == bel || character == tab || character == lf || character == cr;
+    return character <= cr &&
+           (character == bel || character == tab || character == lf || character == cr);
 }
 constexpr uint8_t blink_bit = 0x80;
 constexpr uint16_t cursor_hidden = 0x2000;  // bit 5 of the start line

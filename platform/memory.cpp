@@ -22,13 +22,14 @@ void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
         settle();
         held_.row_bytes = row_bytes;
         held_.rows = rows;
-        held_.held = held_.next = 0;
+        held_.held = 0;
+        held_.newest = rows - 1;  // the first row to enter takes slot 0
         held_.entered.resize(window_bytes);
         held_first_ = window;
         held_end_ = window + window_bytes;
     }
-    std::memcpy(&held_.entered[held_.next * row_bytes], entering.data(), row_bytes);
-    held_.next = (held_.next + 1) % rows;
+    held_.newest = held_.after(held_.newest);
+    std::memcpy(held_.newest_row(), entering.data(), row_bytes);
     held_.held = std::min(held_.held + 1, held_.rows);
     count_video_stores(window, window_bytes);
 }
@@ -40,10 +41,10 @@ void Memory::settle() const {
     held_first_ = none_held;  // from here on the array is the memory
     held_end_ = 0;
     if (held < rows) std::memmove(window, window + held * row_bytes, (rows - held) * row_bytes);
-    uint32_t slot = (held_.next + rows - held) % rows;  // the oldest row not in place
+    uint32_t slot = (held_.newest + 1 + rows - held) % rows;  // the oldest row not in place
     for (uint32_t row = rows - held; row < rows; ++row) {
         std::memcpy(window + row * row_bytes, &held_.entered[slot * row_bytes], row_bytes);
-        slot = (slot + 1) % rows;
+        slot = held_.after(slot);
     }
     held_.held = 0;
 }

@@ -152,7 +152,7 @@ class Memory {
         if (touches_held(address, count)) {
             const uint32_t bottom = held_end_ - held_.row_bytes;
             if (address >= bottom && address + count <= held_end_)
-                return &held_.entered[held_.newest_slot() * held_.row_bytes + (address - bottom)];
+                return held_.newest_row() + (address - bottom);
             settle();
         }
         return &bytes_[address];
@@ -188,13 +188,14 @@ class Memory {
 
     // The rows that entered a window since its move was held back: a ring
     // of `rows` rows, `held` of them (at most `rows`) not yet in place, the
-    // newest in the slot before `next`. Mutable: settle() only moves bytes
-    // to where they stand.
+    // newest in slot `newest`. Mutable: settle() only moves bytes to where
+    // they stand.
     struct HeldScroll {
         uint32_t row_bytes = 0, rows = 0;
-        uint32_t held = 0, next = 0;
+        uint32_t held = 0, newest = 0;
         std::vector<uint8_t> entered;
-        uint32_t newest_slot() const { return (next + rows - 1) % rows; }
+        uint32_t after(uint32_t slot) const { return slot + 1 == rows ? 0 : slot + 1; }
+        uint8_t* newest_row() { return &entered[newest * row_bytes]; }
     };
     mutable HeldScroll held_;
     // The window, linear; none held: an empty range above all memory.

@@ -120,7 +120,7 @@ Pc::Pc(PcConfig config)
 Pc::~Pc() = default;
 
 void Pc::install(uint8_t vector, InterruptHandler handler) {
-    vectors_[vector] = std::move(handler);
+    vectors_[vector] = handler;
 }
 
 void Pc::interrupt(uint8_t vector, Regs& regs) {

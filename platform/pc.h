@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "platform/config.h"
@@ -27,7 +26,9 @@ class Mouse;
 class Ems;
 class Dos;
 
-using InterruptHandler = std::function<void(Pc&, Regs&)>;
+// The services are plain functions of the PC and the registers: they keep
+// their state in the PC, as the BIOS keeps it in its data area.
+using InterruptHandler = void (*)(Pc&, Regs&);
 
 // A device answering a range of I/O ports.
 class PortDevice {
@@ -100,7 +101,7 @@ class Pc {
     Memory memory_;
     Regs cpu_;
     Trace* trace_ = nullptr;
-    std::array<InterruptHandler, 256> vectors_;
+    std::array<InterruptHandler, 256> vectors_{};
     // The devices by port, in blocks of 256 ports made when a device is
     // attached to one: a PC answers at a few dozen of its 65,536 ports.
     static constexpr int port_block_bits = 8;
