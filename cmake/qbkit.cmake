@@ -56,6 +56,12 @@ function(qbkit_program name)
   if(EXISTS ${main_source})
     add_executable(${name} ${main_source})
     target_link_libraries(${name} PRIVATE ${name}_core)
+    # The C++ run time linked in: nothing of it is bound at start-up, which
+    # is most of a short run's time in a pipeline. Sanitizer builds keep it
+    # shared, as their run times expect.
+    if(NOT QBKIT_SANITIZE)
+      target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
   endif()
   qbkit_add_tests(${name} "${tests}" ${name}_core "${ARG_TEST_DEPS}")
 endfunction()
