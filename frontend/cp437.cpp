@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+
+#include "host/text.h"
 
 namespace qbkit::frontend {
 
@@ -91,18 +92,16 @@ bool is_own_utf8(char c, bool keep_line_ends) {
 // Whether all eight bytes of `word` are printable ASCII (20h-7Eh): none
 // below 20h, none with bit 7, none equal to 7Fh.
 constexpr bool all_printable(uint64_t word) {
-    constexpr uint64_t ones = 0x0101010101010101, high_bits = 0x8080808080808080;
-    const auto any_below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & high_bits; };
-    return ((word & high_bits) | any_below(word, ' ') | any_below(word ^ (ones * 0x7F), 1)) == 0;
+    using host::any_byte_below, host::byte_ones;
+    return (word & host::byte_high_bits) == 0 && !any_byte_below(word, ' ') &&
+           !any_byte_below(word ^ (byte_ones * 0x7F), 1);
 }
 
 // Where the first byte from `i` on that is not its own UTF-8 stands:
 // eight bytes at a time through the printable text, then byte by byte.
 size_t end_of_own_utf8(std::string_view text, size_t i, bool keep_line_ends) {
-    for (uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (!all_printable(word)) break;
-    }
+    while (i + sizeof(uint64_t) <= text.size() && all_printable(host::byte_word(text, i)))
+        i += sizeof(uint64_t);
     while (i < text.size() && is_own_utf8(text[i], keep_line_ends)) ++i;
     return i;
 }

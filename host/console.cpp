@@ -12,6 +12,7 @@
 #include "host/numbers.h"
 #include "host/runtime.h"
 #include "host/scratch.h"
+#include "host/text.h"
 #include "platform/bda.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -31,12 +32,19 @@ constexpr uint8_t blank = ' ';
 constexpr std::string_view tab_blanks = "        ";  // as many as a tab stop moves at most
 static_assert(tab_blanks.size() == Console::tab_stop);
 
-// The codes PRINT acts on rather than shows; all of them are below CR + 1,
-// which settles the common case with one comparison.
+// The codes PRINT acts on rather than shows.
 constexpr bool is_print_control(uint8_t character) {
-    return character <= cr &&
-           (character == bel || character == tab || character == lf || character == cr);
+    return character == bel || character == tab || character == lf || character == cr;
 }
+// Where the run of characters that show their glyphs, from `i` on, ends:
+// eight bytes at a time while none is below CR + 1, then byte by byte.
+size_t end_of_glyphs(std::string_view text, size_t i) {
+    while (i + sizeof(uint64_t) <= text.size() && !any_byte_below(byte_word(text, i), cr + 1))
+        i += sizeof(uint64_t);
+    while (i < text.size() && !is_print_control(uint8_t(text[i]))) ++i;
+    return i;
+}
+
 constexpr uint8_t blink_bit = 0x80;
 constexpr uint16_t cursor_hidden = 0x2000;  // bit 5 of the start line
 constexpr uint8_t scan_lines_mask = 0x1F;
@@ -241,17 +249,15 @@ Console::Cursor Console::take_pending_wrap(Cursor c) {
     return pending ? line_feed(c) : c;
 }
 
-void Console::put_characters(Cursor& c, std::string_view characters) {
-    const int width = columns();
-    const uint8_t colours = attribute();
+void Console::put_characters(Cursor& c, std::string_view characters, Ink ink) {
     while (!characters.empty()) {
         c = take_pending_wrap(c);
-        const size_t count = std::min(characters.size(), size_t(width - c.column));
-        stage_cells(c.row, c.column, characters.substr(0, count), colours);
+        const size_t count = std::min(characters.size(), size_t(ink.width - c.column));
+        stage_cells(c.row, c.column, characters.substr(0, count), ink.attribute);
         characters.remove_prefix(count);
         c.column += int(count);
-        if (c.column == width) {
-            c.column = width - 1;
+        if (c.column == ink.width) {
+            c.column = ink.width - 1;
             pending_wrap_ = c;  // the next character starts the next row
         }
     }
@@ -259,6 +265,7 @@ void Console::put_characters(Cursor& c, std::string_view characters) {
 
 void Console::print(std::string_view text) {
     Cursor c = cursor();
+    const Ink ink = this->ink();
     shown_.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const auto character = uint8_t(text[i]);
@@ -266,9 +273,9 @@ void Console::print(std::string_view text) {
             host_.pc().frontend().bell();
         } else if (character == tab) {
             c = take_pending_wrap(c);
-            const int count = std::min((c.column / tab_stop + 1) * tab_stop, columns()) - c.column;
+            const int count = std::min((c.column / tab_stop + 1) * tab_stop, ink.width) - c.column;
             const std::string_view blanks = std::string_view(tab_blanks).substr(0, size_t(count));
-            put_characters(c, blanks);
+            put_characters(c, blanks, ink);
             shown_ += blanks;
         } else if (character == cr || character == lf) {
             if (character == cr && i + 1 < text.size() && text[i + 1] == char(lf)) ++i;
@@ -276,10 +283,9 @@ void Console::print(std::string_view text) {
             shown_ += '\n';
         } else {
             // A run of characters that show their glyphs, put a row at a time.
-            size_t end = i + 1;
-            while (end < text.size() && !is_print_control(uint8_t(text[end]))) ++end;
+            const size_t end = end_of_glyphs(text, i + 1);
             const std::string_view run = text.substr(i, end - i);
-            put_characters(c, run);
+            put_characters(c, run, ink);
             shown_ += run;
             i = end - 1;
         }
@@ -307,7 +313,7 @@ void Console::new_line() {
 
 void Console::put_blanks_to(Cursor c, int column) {
     const std::string blanks(size_t(std::max(column - c.column, 0)), char(blank));
-    put_characters(c, blanks);
+    put_characters(c, blanks, ink());
     send_text(blanks);
     set_cursor(c);
 }

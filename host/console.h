@@ -105,8 +105,15 @@ class Console {
     void scroll_view();
     Cursor line_feed(Cursor c);
     Cursor take_pending_wrap(Cursor c);
-    // At the cursor in the current colours, wrapping late, a row at a time.
-    void put_characters(Cursor& c, std::string_view characters);
+    // What PRINT writes with, read once for a statement: the row width and
+    // the attribute of the current colours.
+    struct Ink {
+        int width;
+        uint8_t attribute;
+    };
+    Ink ink() const { return {columns(), attribute()}; }
+    // At the cursor in those colours, wrapping late, a row at a time.
+    void put_characters(Cursor& c, std::string_view characters, Ink ink);
     void put_blanks_to(Cursor c, int column);  // then the BIOS cursor follows
     Cursor line_end(Cursor c);                 // a line end from `c`, also in the text
     void send_text(std::string_view text);

@@ -1,12 +1,17 @@
-// Upper case as DOS and the run time make it: the letters a-z only, so that
-// no locale of the host takes part (COMMAND$, environment and routine names).
+// Text helpers of the run time: upper case as DOS makes it, and the test of
+// eight bytes at a time that the console's scans use.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace qbkit::host {
+
+// Upper case as DOS and the run time make it: the letters a-z only, so that
+// no locale of the host takes part (COMMAND$, environment and routine names).
 
 constexpr char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -16,6 +21,23 @@ inline std::string ascii_upper(std::string_view text) {
     std::string out(text);
     std::ranges::transform(out, out.begin(), [](char c) { return ascii_upper(c); });
     return out;
+}
+
+// --- eight bytes at a time
+
+inline constexpr uint64_t byte_ones = 0x0101010101010101;
+inline constexpr uint64_t byte_high_bits = 0x8080808080808080;
+
+// Eight bytes of `text` from `at` as one word (at + 8 <= text.size()).
+inline uint64_t byte_word(std::string_view text, size_t at) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Whether any byte of `word` is below `n`, for n up to 128.
+constexpr bool any_byte_below(uint64_t word, uint8_t n) {
+    return ((word - byte_ones * n) & ~word & byte_high_bits) != 0;
 }
 
 }  // namespace qbkit::host
