@@ -1,6 +1,7 @@
 #include "tools/sidix/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -8,8 +9,18 @@ namespace qbkit::sidix {
 
 namespace {
 
+// The letters a-z upper-cased, every other byte as it is: a table, as
+// classifying a line upper-cases each of its characters.
+constexpr std::array<char, 256> upper_case = [] {
+    std::array<char, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        table[c] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+    }
+    return table;
+}();
+
 char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper_case[static_cast<unsigned char>(c)];
 }
 
 std::string without_trailing_blanks(std::string_view name) {
