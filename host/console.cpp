@@ -120,15 +120,25 @@ uint8_t Console::active_page() const {
     return host_.pc().memory().read8(bda::segment, bda::active_page);
 }
 
+uint16_t Console::cursor_slot() const {
+    return uint16_t(bda::cursor_pos + 2 * active_page());
+}
+
 Console::Cursor Console::cursor() const {
-    const uint16_t position =
-        host_.pc().memory().read16(bda::segment, uint16_t(bda::cursor_pos + 2 * active_page()));
+    const uint16_t position = host_.pc().memory().read16(bda::segment, cursor_slot());
     return {std::min<int>(Regs::hi(position), rows() - 1),
             std::min<int>(Regs::lo(position), columns() - 1)};
 }
 
 void Console::set_cursor(Cursor c) {
     store_staged();  // the screen is whole before anybody can look at it
+    const uint16_t position = uint16_t(c.row << 8 | c.column);
+    if (host_.pc().memory().read16(bda::segment, cursor_slot()) == position) {
+        // Where it stands already, as after a line printed on the bottom
+        // row: only what was printed is to be shown.
+        host_.pc().frontend().present();
+        return;
+    }
     Regs r;
     r.set_ah(0x02);  // set cursor position
     r.set_bh(active_page());
