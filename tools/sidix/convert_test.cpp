@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace qbkit::sidix {
 namespace {
 
@@ -36,6 +39,43 @@ TEST(SidixClassify, FirstOccurrencesDecide) {
     // clang-format on
     for (const ClassifyCase& c : cases) {
         EXPECT_EQ(classify(c.line), c.kind) << '"' << c.line << '"';
+    }
+}
+
+// The classification done literally: the whole line upper-cased, the
+// first occurrence of each word found in it and the positions compared.
+LineKind classify_literally(std::string_view line) {
+    std::string upper(line);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const auto at = [&](std::string_view word) {
+        const size_t found = upper.find(word);
+        return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+    };
+    const int bp = at("BP");
+    const int mov = at("MOV");
+    const int comma = at(",");
+    const int sp = at("SP");
+    const int pop = at("POP");
+    if (mov > 1 && mov < bp && bp < comma && comma < sp) return LineKind::frame_setup;
+    if (pop > 1 && pop < bp) return LineKind::frame_release;
+    return LineKind::ordinary;
+}
+
+TEST(SidixClassify, AgreesWithTheLiteralClassification) {
+    const std::string_view pieces[] = {"mov", "MOV", "Mo",  "v",  "bp", "B", "p", ",",
+                                       "sp",  "S",   "pop", "Po", "\t", " ", "x", "\xE1"};
+    for (const std::string_view a : pieces) {
+        for (const std::string_view b : pieces) {
+            for (const std::string_view c : pieces) {
+                for (const std::string_view d : pieces) {
+                    std::string line(a);
+                    ((line += b) += c) += d;
+                    EXPECT_EQ(classify(line), classify_literally(line)) << '"' << line << '"';
+                }
+            }
+        }
     }
 }
 
