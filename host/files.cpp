@@ -4,6 +4,7 @@
 #include "host/files.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -80,6 +81,14 @@ Regs handle_request(uint8_t function, uint16_t handle) {
 bool is_line_break(char c) {
     return c == '\r' || c == '\n';
 }
+
+// Where LINE INPUT # stops: CR, LF and Ctrl+Z. A table, as it is asked of
+// every character read.
+constexpr std::array<bool, 256> stops_line_input = [] {
+    std::array<bool, 256> table{};
+    table['\r'] = table['\n'] = table[ctrl_z] = true;
+    return table;
+}();
 
 bool valid_dos_name(std::string_view name) {
     constexpr std::string_view refused = "*?\"<>|";
@@ -342,9 +351,8 @@ void FileTable::line_input(int number, std::string& line) {
     if (at_end(f)) throw BasicError{basic_error::input_past_end};
     line.clear();
     while (refill(f)) {
-        const auto stop =
-            std::find_if(f.data.begin() + std::ptrdiff_t(f.pos), f.data.end(),
-                         [](char c) { return is_line_break(c) || uint8_t(c) == ctrl_z; });
+        const auto stop = std::find_if(f.data.begin() + std::ptrdiff_t(f.pos), f.data.end(),
+                                       [](char c) { return stops_line_input[uint8_t(c)]; });
         const auto end = size_t(stop - f.data.begin());
         if (end == f.data.size()) {
             line.append(f.data, f.pos);
