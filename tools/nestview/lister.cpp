@@ -82,6 +82,23 @@ void fold_keywords(std::string& text, FoldSet candidates) {
     }
 }
 
+// The column of the first non-blank once tabs are expanded, counted on the
+// raw line: a leading tab is one character there and eight blanks in the
+// text. The length for a line all blank.
+size_t start_column(std::string_view raw, size_t length) {
+    size_t column = 1;
+    for (const char c : raw) {
+        if (c == '\t') {
+            column += tab_blanks;
+        } else if (c == ' ') {
+            ++column;
+        } else {
+            return column;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
 // One pass over the raw line finds the tabs and the first quote and notes
@@ -108,9 +125,7 @@ void clean_line(std::string_view raw, CleanLine& line) {
     }
     text.append(raw.substr(run));
     const size_t length = text.size();
-    size_t start = 1;
-    while (start < length && text[start - 1] == ' ') ++start;
-    line.start = static_cast<int>(start);
+    line.start = static_cast<int>(start_column(raw, length));
 
     // A quote in column 1 or 2 leaves the line whole.
     FoldSet candidates = seen;

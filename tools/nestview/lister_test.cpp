@@ -53,11 +53,13 @@ TEST(NestviewClean, LinesAsTheListingShowsThem) {
 
 // The clean-up done literally step by step, to check the one-pass version
 // against on many combinations of awkward pieces.
-std::string clean_step_by_step(std::string text) {
+CleanLine clean_step_by_step(std::string text) {
     for (size_t tab; (tab = text.find('\t')) != std::string::npos;) {
         text.replace(tab, 1, std::string(tab_blanks, ' '));
     }
     const size_t length = text.size();
+    size_t start = 1;
+    while (start < length && text[start - 1] == ' ') ++start;
     const size_t quote = text.find('\'');
     if (quote != std::string::npos && quote > 1) {
         size_t keep = quote;
@@ -71,7 +73,7 @@ std::string clean_step_by_step(std::string text) {
         const size_t at = text.find(from);
         if (at != std::string::npos) text.replace(at, from.size(), to);
     }
-    return text;
+    return {text, static_cast<int>(start)};
 }
 
 TEST(NestviewClean, AgreesWithTheStepByStepCleanUp) {
@@ -83,7 +85,10 @@ TEST(NestviewClean, AgreesWithTheStepByStepCleanUp) {
             for (size_t c = 0; c < count; ++c) {
                 const std::string raw =
                     std::string(pieces[a]) + std::string(pieces[b]) + std::string(pieces[c]);
-                EXPECT_EQ(clean_line(raw).text, clean_step_by_step(raw)) << '"' << raw << '"';
+                const CleanLine expected = clean_step_by_step(raw);
+                const CleanLine line = clean_line(raw);
+                EXPECT_EQ(line.text, expected.text) << '"' << raw << '"';
+                EXPECT_EQ(line.start, expected.start) << '"' << raw << '"';
             }
         }
     }
