@@ -155,6 +155,20 @@ TEST_F(ConsoleTest, ScrollingMovesOnlyTheViewPrintRows) {
     EXPECT_EQ(row_text(25), "status");
 }
 
+TEST_F(ConsoleTest, EveryPrintIsShownAlsoWhenTheCursorEndsWhereItStood) {
+    console().view_print(1, 24);
+    console().locate(24, 1);
+    console().print("a line\n");  // scrolls: the cursor stays at row 24, column 1
+    const int presents = frontend.presents;
+    console().print("another\n");
+    EXPECT_EQ(frontend.presents, presents + 1);
+    EXPECT_EQ(bios_cursor(), (std::pair{24, 1}));
+    EXPECT_EQ(row_text(22), "a line");
+    EXPECT_EQ(row_text(23), "another");
+    console().locate(24, 1);  // a LOCATE to where the cursor stands is shown too
+    EXPECT_EQ(frontend.presents, presents + 2);
+}
+
 TEST_F(ConsoleTest, LineEndBelowTheViewStaysOnTheLastRow) {
     console().view_print(1, 24);
     fill_rows(1, 2);
