@@ -159,12 +159,18 @@ Lister::Lister(ListingIo& io) : io_(io) {
 
 void Lister::run() {
     CleanLine line;
-    while (!io_.at_end() && read(line) && handle(line)) {
+    while (read_unless_at_end(line) && handle(line)) {
     }
 }
 
 bool Lister::read(CleanLine& line) {
     if (!io_.next_line(raw_)) return false;
+    clean_line(raw_, line);
+    return true;
+}
+
+bool Lister::read_unless_at_end(CleanLine& line) {
+    if (!io_.next_line_unless_at_end(raw_)) return false;
     clean_line(raw_, line);
     return true;
 }

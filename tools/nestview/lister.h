@@ -39,12 +39,12 @@ int previous_colour(int colour);
 class ListingIo {
   public:
     virtual ~ListingIo() = default;
-    // Whether the source is at its end; the main loop tests this before it
-    // reads, so the listing ends there without looking at the keyboard.
-    virtual bool at_end() = 0;
     // The next non-empty source line as read (a waiting key pauses the
     // listing first); false at the end of the file.
     virtual bool next_line(std::string& raw) = 0;
+    // The same for the main loop, which tests the end of the file before
+    // the keyboard, so the listing ends there without looking at it.
+    virtual bool next_line_unless_at_end(std::string& raw) = 0;
     virtual void set_colour(int colour) = 0;
     // Prints the text in the colour in force and ends the line.
     virtual void print_line(std::string_view text) = 0;
@@ -77,6 +77,7 @@ class Lister {
     };
 
     bool read(CleanLine& line);
+    bool read_unless_at_end(CleanLine& line);  // for the main loop
     // Handles one line of the main loop; false when the listing ends.
     bool handle(CleanLine& line);
     Decision decide(CleanLine& line);

@@ -120,13 +120,7 @@ class ScriptIo final : public ListingIo {
     ScriptIo(std::vector<std::string> lines, std::vector<std::string> answers)
         : lines_(std::move(lines)), answers_(std::move(answers)) {}
 
-    // At the end when only pauses are left: they are keys, not lines.
-    bool at_end() override {
-        for (size_t i = next_line_; i < lines_.size(); ++i) {
-            if (lines_[i] != pause_mark) return false;
-        }
-        return true;
-    }
+    bool next_line_unless_at_end(std::string& raw) override { return !at_end() && next_line(raw); }
     bool next_line(std::string& raw) override {
         while (next_line_ < lines_.size()) {
             const std::string& line = lines_[next_line_++];
@@ -159,6 +153,14 @@ class ScriptIo final : public ListingIo {
     int pauses = 0;
 
   private:
+    // At the end when only pauses are left: they are keys, not lines.
+    bool at_end() const {
+        for (size_t i = next_line_; i < lines_.size(); ++i) {
+            if (lines_[i] != pause_mark) return false;
+        }
+        return true;
+    }
+
     std::vector<std::string> lines_;
     std::vector<std::string> answers_;
     size_t next_line_ = 0;

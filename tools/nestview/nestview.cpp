@@ -41,15 +41,15 @@ class ConsoleListing final : public ListingIo {
     explicit ConsoleListing(host::Runtime& runtime)
         : console_(runtime.console()), files_(runtime.files()) {}
 
-    bool at_end() override { return files_.eof(source_file); }
-
     bool next_line(std::string& raw) override {
-        for (;;) {
-            pause_if_key_waiting();
-            if (files_.eof(source_file)) return false;
-            files_.line_input(source_file, raw);
-            if (!raw.empty()) return true;  // empty lines are neither shown nor tested
-        }
+        pause_if_key_waiting();
+        return !files_.eof(source_file) && read_non_empty(raw);
+    }
+
+    bool next_line_unless_at_end(std::string& raw) override {
+        if (files_.eof(source_file)) return false;
+        pause_if_key_waiting();
+        return read_non_empty(raw);
     }
 
     // COLOR only when the colour changes: most lines keep the one in force,
@@ -76,6 +76,17 @@ class ConsoleListing final : public ListingIo {
     }
 
   private:
+    // The next non-empty line of a file just found not at its end (a pause
+    // reads nothing from it); false when only empty lines are left. Empty
+    // lines are neither shown nor tested.
+    bool read_non_empty(std::string& raw) {
+        for (;;) {
+            files_.line_input(source_file, raw);
+            if (!raw.empty()) return true;
+            if (files_.eof(source_file)) return false;
+        }
+    }
+
     // A key pressed during the listing holds it until the next key. The
     // keyboard is looked at once after each piece of output: looking again
     // with nothing shown in between (over skipped empty lines and the lines
