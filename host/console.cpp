@@ -198,20 +198,17 @@ void Console::store_staged() {
     staged_.count = 0;
 }
 
-std::span<const uint8_t> Console::blank_cells(uint8_t attribute) {
-    // Kept from row to row: a scroll blanks a row of the same width, mostly
-    // in the same colours. Filled a cell (two bytes) at a time.
+void Console::blank_row(int row, uint8_t attribute) {
+    // Kept from row to row: CLS blanks rows of the same width in the same
+    // colours. Filled a cell (two bytes) at a time.
     const uint8_t blank_cell[2] = {blank, attribute};
     uint16_t cell;
     std::memcpy(&cell, blank_cell, sizeof cell);
     const auto width = size_t(columns());
     if (blank_cells_.size() != width || blank_cells_[0] != cell) blank_cells_.assign(width, cell);
-    return std::span(reinterpret_cast<const uint8_t*>(blank_cells_.data()), width * sizeof cell);
-}
-
-void Console::blank_row(int row, uint8_t attribute) {
-    host_.pc().memory().write_bytes(host_.pc().video_segment(), cell_offset(row, 0),
-                                    blank_cells(attribute));
+    host_.pc().memory().write_bytes(
+        host_.pc().video_segment(), cell_offset(row, 0),
+        std::span(reinterpret_cast<const uint8_t*>(blank_cells_.data()), width * sizeof cell));
 }
 
 uint8_t Console::attribute() const {
@@ -238,8 +235,8 @@ void Console::scroll_view() {
     store_staged();
     const int top = view_top_ - 1, bottom = view_bottom_ - 1;
     host_.pc().memory().scroll_up(host_.pc().video_segment(), cell_offset(top, 0),
-                                  uint16_t(bottom - top + 1),
-                                  blank_cells(uint8_t(attribute() & ~blink_bit)));
+                                  uint16_t(bottom - top + 1), uint16_t(columns() * 2),
+                                  {blank, uint8_t(attribute() & ~blink_bit)});
 }
 
 Console::Cursor Console::line_feed(Cursor c) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +100,6 @@ class Console {
     // cursor move call first.
     void stage_cells(int row, int column, std::string_view characters, uint8_t attribute);
     void store_staged();
-    std::span<const uint8_t> blank_cells(uint8_t attribute);  // a row of them
     void blank_row(int row, uint8_t attribute);
     void scroll_view();
     Cursor line_feed(Cursor c);

@@ -3,16 +3,33 @@
 
 namespace qbkit::platform {
 
-void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
-                       std::span<const uint8_t> entering) {
-    const auto row_bytes = uint32_t(entering.size());
-    const uint32_t window_bytes = rows * row_bytes;
+namespace {
+
+// `count` bytes of `pair`, `pair`, ...: a block of them at a time.
+void fill_with_pair(uint8_t* bytes, size_t count, std::array<uint8_t, 2> pair) {
+    uint16_t both;  // the pair as it lies in memory
+    std::memcpy(&both, pair.data(), sizeof both);
+    std::array<uint16_t, 16> block;
+    block.fill(both);
+    constexpr size_t block_bytes = sizeof block;
+    size_t done = 0;
+    for (; done + block_bytes <= count; done += block_bytes)
+        std::memcpy(bytes + done, block.data(), block_bytes);
+    std::memcpy(bytes + done, block.data(), count - done);
+}
+
+}  // namespace
+
+void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t row_bytes,
+                       std::array<uint8_t, 2> fill) {
+    const uint32_t window_bytes = uint32_t{rows} * row_bytes;
     if (window_bytes == 0) return;
     const uint32_t window = linear(segment, first);
     if (!is_flat(first, window, window_bytes)) {
-        std::vector<uint8_t> kept(window_bytes - row_bytes);
+        std::vector<uint8_t> kept(window_bytes - row_bytes), entering(row_bytes);
         read_bytes(segment, uint16_t(first + row_bytes), kept);
         write_bytes(segment, first, kept);
+        fill_with_pair(entering.data(), entering.size(), fill);
         write_bytes(segment, uint16_t(first + kept.size()), entering);
         return;
     }
@@ -23,13 +40,13 @@ void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
         held_.row_bytes = row_bytes;
         held_.rows = rows;
         held_.held = 0;
-        held_.newest = rows - 1;  // the first row to enter takes slot 0
+        held_.newest = rows - 1u;  // the first row to enter takes slot 0
         held_.entered.resize(window_bytes);
         held_first_ = window;
         held_end_ = window + window_bytes;
     }
     held_.newest = held_.after(held_.newest);
-    std::memcpy(held_.newest_row(), entering.data(), row_bytes);
+    fill_with_pair(held_.newest_row(), row_bytes, fill);
     held_.held = std::min(held_.held + 1, held_.rows);
     count_video_stores(window, window_bytes);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -99,16 +100,17 @@ class Memory {
         });
     }
 
-    // Scrolls the window of `rows` rows that starts at segment:first up by
-    // one row, `entering` becoming its bottom row (rows are entering.size()
-    // bytes long). The move is held back: the window stays as it was and
-    // the rows that entered are kept aside until the window is read, or
-    // written anywhere but in its bottom row, and then it is made at once.
-    // Printing line after line thus moves the screen once each time it is
-    // looked at, not once a line. Counts the stores the move would make.
-    // A window that wraps its segment or 1 MiB is moved at once.
-    void scroll_up(uint16_t segment, uint16_t first, uint16_t rows,
-                   std::span<const uint8_t> entering);
+    // Scrolls the window of `rows` rows of `row_bytes` bytes that starts at
+    // segment:first up by one row; the row entering at the bottom is the
+    // two bytes `fill` over and over (a blank cell of the screen). The move
+    // is held back: the window stays as it was and the rows that entered
+    // are kept aside until the window is read, or written anywhere but in
+    // its bottom row, and then it is made at once. Printing line after line
+    // thus moves the screen once each time it is looked at, not once a
+    // line. Counts the stores the move would make. A window that wraps its
+    // segment or 1 MiB is moved at once.
+    void scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t row_bytes,
+                   std::array<uint8_t, 2> fill);
 
     // Raw view by linear address, for tests and dumps.
     const uint8_t* linear_data() const {

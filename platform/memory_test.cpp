@@ -97,12 +97,13 @@ class HeldScroll : public ::testing::Test {
             moved->write8(segment, i, uint8_t(i * 13 + 1));
         }
     }
-    void scroll(uint8_t fill) {
-        const std::vector<uint8_t> entering(row_bytes, fill);
-        held->scroll_up(segment, first, rows, entering);
+    void scroll(uint8_t character, uint8_t attribute = 0x07) {
+        held->scroll_up(segment, first, rows, row_bytes, {character, attribute});
         reference_move(*moved, segment, first, first + row_bytes, window_end - first - row_bytes);
-        for (uint16_t i = 0; i < row_bytes; ++i)
-            moved->write8(segment, uint16_t(bottom_row + i), fill);
+        for (uint16_t i = 0; i < row_bytes; i += 2) {
+            moved->write8(segment, uint16_t(bottom_row + i), character);
+            moved->write8(segment, uint16_t(bottom_row + i + 1), attribute);
+        }
     }
     void store(uint16_t offset, std::vector<uint8_t> bytes) {
         held->write_bytes(segment, offset, bytes);
@@ -133,7 +134,7 @@ TEST_F(HeldScroll, LinesPrintedIntoTheBottomRowMatchAnImmediateScroll) {
 
 TEST_F(HeldScroll, MoreScrollsThanRowsKeepOnlyTheLastRows) {
     for (int line = 0; line < 3 * rows + 4; ++line) {
-        scroll(uint8_t(line));
+        scroll(uint8_t(line), uint8_t(line >> 2));
         store(uint16_t(bottom_row + 2 * (line % 80)), {uint8_t(line), 0x1F});
     }
     expect_same_screen();
@@ -155,7 +156,9 @@ TEST_F(HeldScroll, AnyOtherLookOrStoreSeesTheScrolledWindow) {
         {"a move inside it", [](Memory& m) { m.move_bytes(segment, first, bottom_row, 8); }},
         {"the raw view", [](Memory& m) { (void)m.linear_data(); }},
         {"a scroll of another window",
-         [](Memory& m) { m.scroll_up(segment, 0, 2, std::vector<uint8_t>(row_bytes, '-')); }},
+         [](Memory& m) {
+             m.scroll_up(segment, 0, 2, row_bytes, {'-', 0x70});
+         }},
     };
     for (const auto& a : accesses) {
         SetUp();
@@ -186,10 +189,9 @@ TEST(HeldScrollWrapping, AWindowThatWrapsItsSegmentIsMovedAtOnce) {
         held->write8(0x1000, uint16_t(i), uint8_t(i));
         moved->write8(0x1000, uint16_t(i), uint8_t(i));
     }
-    const std::vector<uint8_t> entering(16, 0xEE);
-    held->scroll_up(0x1000, 0xFFE0, 4, entering);  // 64 bytes from FFE0h: wraps to 0000h
+    held->scroll_up(0x1000, 0xFFE0, 4, 16, {0xEE, 0x1F});  // 64 bytes from FFE0h: wraps to 0000h
     reference_move(*moved, 0x1000, 0xFFE0, 0xFFF0, 48);
-    moved->write_bytes(0x1000, 0x0010, entering);
+    for (uint16_t i = 0; i < 16; i += 2) moved->write16(0x1000, uint16_t(0x0010 + i), 0x1FEE);
     for (uint32_t i = 0; i < 0x10000; ++i)
         ASSERT_EQ(held->read8(0x1000, uint16_t(i)), moved->read8(0x1000, uint16_t(i))) << i;
 }
