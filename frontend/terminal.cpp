@@ -343,8 +343,12 @@ void Terminal::want_key(platform::KeyWait wait) {
     const bool idle = last_was_poll_ && stores == stores_at_last_poll_;
     last_was_poll_ = true;
     stores_at_last_poll_ = stores;
-    if (frame_due_ || idle) draw();
-    if (hand_over_key()) return;
+    // A program that glances at the keyboard between output gets a frame,
+    // and its typed keys read, once a frame interval, as present() gives
+    // it; one that idles at the keyboard sees its screen at once.
+    const bool frame_time = std::chrono::steady_clock::now() - last_frame_ >= frame_interval;
+    if (idle || (frame_due_ && frame_time)) draw();
+    if (hand_over_key() || !(idle || frame_time)) return;
     // On the virtual clock time passes only as the program reads it, so an
     // idle loop must not be slowed down there.
     const bool nap = idle && !pc_.clock().is_virtual();

@@ -241,7 +241,9 @@ TEST_F(TerminalScreen, TypedKeysReachTheBiosRing) {
     EXPECT_EQ(wait_key(), 0x2D78);
     type("\x03");
     try {
-        terminal->want_key(platform::KeyWait::poll);
+        // A program idling at INKEY$: the second look in a row with nothing
+        // shown in between reads what was typed.
+        for (int look = 0; look < 2; ++look) terminal->want_key(platform::KeyWait::poll);
         ADD_FAILURE() << "Ctrl+C did not end the program";
     } catch (const platform::ProgramExit& exit) {
         EXPECT_EQ(exit.status, break_status);
