@@ -97,12 +97,19 @@ class HeldScroll : public ::testing::Test {
             moved->write8(segment, i, uint8_t(i * 13 + 1));
         }
     }
-    void scroll(uint8_t character, uint8_t attribute = 0x07) {
-        held->scroll_up(segment, first, rows, row_bytes, {character, attribute});
-        reference_move(*moved, segment, first, first + row_bytes, window_end - first - row_bytes);
-        for (uint16_t i = 0; i < row_bytes; i += 2) {
-            moved->write8(segment, uint16_t(bottom_row + i), character);
-            moved->write8(segment, uint16_t(bottom_row + i + 1), attribute);
+    struct Window {
+        uint16_t first, rows, row_bytes;
+        uint16_t bottom_row() const { return uint16_t(first + (rows - 1) * row_bytes); }
+    };
+    static constexpr Window screen{first, rows, row_bytes};
+
+    void scroll(uint8_t character, uint8_t attribute = 0x07, Window w = screen) {
+        held->scroll_up(segment, w.first, w.rows, w.row_bytes, {character, attribute});
+        reference_move(*moved, segment, w.first, uint16_t(w.first + w.row_bytes),
+                       uint16_t(w.bottom_row() - w.first));
+        for (uint16_t i = 0; i < w.row_bytes; i += 2) {
+            moved->write8(segment, uint16_t(w.bottom_row() + i), character);
+            moved->write8(segment, uint16_t(w.bottom_row() + i + 1), attribute);
         }
     }
     void store(uint16_t offset, std::vector<uint8_t> bytes) {
@@ -141,24 +148,60 @@ TEST_F(HeldScroll, MoreScrollsThanRowsKeepOnlyTheLastRows) {
 }
 
 TEST_F(HeldScroll, AnyOtherLookOrStoreSeesTheScrolledWindow) {
-    // Each access is made after three held scrolls and must find the moved window.
+    // Each access is made after three held scrolls and must find the moved
+    // window; what a read gives is compared as well as the screen after it.
     const struct {
         const char* what;
-        void (*access)(Memory&);
+        uint32_t (*access)(Memory&);
     } accesses[] = {
-        {"a read of its top row", [](Memory& m) { (void)m.read16(segment, first); }},
-        {"a store above the bottom row", [](Memory& m) { m.write8(segment, first + 5, 'A'); }},
+        {"a read of its top row", [](Memory& m) { return uint32_t{m.read16(segment, first)}; }},
+        {"a read of its bottom row",
+         [](Memory& m) { return uint32_t{m.read8(segment, bottom_row + 1)}; }},
+        {"a word read across its start",
+         [](Memory& m) { return uint32_t{m.read16(segment, first - 1)}; }},
+        {"a read of a block into it",
+         [](Memory& m) {
+             std::vector<uint8_t> bytes(8);
+             m.read_bytes(segment, first - 4, bytes);
+             return uint32_t{bytes[4]} | uint32_t{bytes[7]} << 8;
+         }},
+        {"a store above the bottom row",
+         [](Memory& m) {
+             m.write8(segment, first + 5, 'A');
+             return 0u;
+         }},
+        {"a word across the bottom row's start",
+         [](Memory& m) {
+             m.write16(segment, bottom_row - 1, 0x5A5B);
+             return 0u;
+         }},
         {"a store across the window's end",
          [](Memory& m) {
              m.write_bytes(segment, window_end - 2, std::vector<uint8_t>{1, 2, 3, 4});
+             return 0u;
          }},
-        {"a fill of it", [](Memory& m) { m.fill(segment, first, 4, 0); }},
-        {"a move inside it", [](Memory& m) { m.move_bytes(segment, first, bottom_row, 8); }},
-        {"the raw view", [](Memory& m) { (void)m.linear_data(); }},
-        {"a scroll of another window",
+        {"a fill of it",
          [](Memory& m) {
-             m.scroll_up(segment, 0, 2, row_bytes, {'-', 0x70});
+             m.fill(segment, first, 4, 0);
+             return 0u;
          }},
+        {"a move inside it",
+         [](Memory& m) {
+             m.move_bytes(segment, first, bottom_row, 8);
+             return 0u;
+         }},
+        {"a move from above it into the bottom row",
+         [](Memory& m) {
+             m.move_bytes(segment, bottom_row + 6, 0x0010, 8);
+             return 0u;
+         }},
+        {"a move from the bottom row to below it",
+         [](Memory& m) {
+             m.move_bytes(segment, window_end + 4, bottom_row + 2, 8);
+             return 0u;
+         }},
+        {"the raw view",
+         [](Memory& m) { return uint32_t{m.linear_data()[linear(segment, bottom_row)]}; }},
     };
     for (const auto& a : accesses) {
         SetUp();
@@ -166,11 +209,31 @@ TEST_F(HeldScroll, AnyOtherLookOrStoreSeesTheScrolledWindow) {
             scroll(uint8_t('a' + line));
             store(bottom_row, {uint8_t('A' + line)});
         }
-        a.access(*held);
-        a.access(*moved);
         SCOPED_TRACE(a.what);
+        EXPECT_EQ(a.access(*held), a.access(*moved));
         expect_same_screen();
     }
+}
+
+TEST_F(HeldScroll, AWindowOfAnotherShapeOrPlaceTakesOverFromTheHeldOne) {
+    // Each shape differs from the one before it in one respect only.
+    const Window windows[] = {
+        screen,
+        {first, rows - 1, row_bytes},                  // one row fewer
+        {first + row_bytes, rows - 1, row_bytes},      // starting a row lower
+        {first + row_bytes, rows - 1, row_bytes / 2},  // narrower
+        {bottom_row, 1, row_bytes},                    // the bottom row alone
+        {0x0000, 2, row_bytes},                        // above the screen, overlapping it
+        screen,
+    };
+    uint8_t line = 'a';
+    for (const Window& w : windows) {
+        for (int scrolls = 0; scrolls < 3; ++scrolls, ++line) {
+            scroll(line, uint8_t(line >> 3), w);
+            store(w.bottom_row(), {'A', line});
+        }
+    }
+    expect_same_screen();
 }
 
 TEST_F(HeldScroll, StoresOutsideTheWindowLeaveTheScrollHeld) {
