@@ -250,6 +250,22 @@ TEST_F(TerminalScreen, TypedKeysReachTheBiosRing) {
     }
 }
 
+// A program that shows something between polls is never idle at the
+// keyboard; the terminal is still read for it once a frame is due (here at
+// once: nothing has been drawn yet), so Ctrl+C ends it.
+TEST_F(TerminalScreen, CtrlCEndsAProgramThatShowsSomethingBetweenPolls) {
+    type("\x03");
+    try {
+        for (int look = 0; look < 3; ++look) {
+            put(0, look, "*", 0x07);
+            terminal->want_key(platform::KeyWait::poll);
+        }
+        ADD_FAILURE() << "Ctrl+C did not end the program";
+    } catch (const platform::ProgramExit& exit) {
+        EXPECT_EQ(exit.status, break_status);
+    }
+}
+
 // The pointer is reported as it moves, buttons held or not, as a PC mouse
 // reports it to its driver.
 TEST_F(TerminalScreen, MouseMovesAndClicksReachTheDriver) {
