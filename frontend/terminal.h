@@ -41,7 +41,9 @@ class Terminal : public platform::FrontendLink {
 
     // A blocking wait draws the screen and waits for a key; a poll takes
     // what has been typed without waiting (a little while when the program
-    // only idles at the keyboard, so that an INKEY$ loop does not spin).
+    // only idles at the keyboard, so that an INKEY$ loop does not spin). A
+    // program that shows something between polls has its screen drawn and
+    // the terminal read once a frame interval, not at every poll.
     // Ctrl+C throws ProgramExit{break_status}; a blocking wait after the end
     // of piped input throws ProgramExit{end_of_input_status}.
     void want_key(platform::KeyWait wait) override;

@@ -37,7 +37,7 @@ class FileTable {
     // whole; Ctrl+Z ends the file; BasicError 62 at the end.
     std::string line_input(int number);
     // The same into `line`, whose storage is reused, for reading a file
-    // line by line; `line` is left alone on an error.
+    // line by line; `line` is left alone at the end of the file.
     void line_input(int number, std::string& line);
     bool eof(int number);
     int freefile() const;  // the lowest free number; BasicError 67 when none is

@@ -112,7 +112,8 @@ class Memory {
     void scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t row_bytes,
                    std::array<uint8_t, 2> fill);
 
-    // Raw view by linear address, for tests and dumps.
+    // Raw view by linear address, for tests and dumps: a held scroll is
+    // made first, and what the view shows holds until the next scroll_up.
     const uint8_t* linear_data() const {
         settle();
         return bytes_.get();
