@@ -1,5 +1,6 @@
 // Text helpers of the run time: upper case as DOS makes it, and the test of
-// eight bytes at a time that the console's scans use.
+// eight bytes at a time that PRINT's scan for control codes and the
+// frontend's UTF-8 conversion share.
 #pragma once
 
 #include <algorithm>
@@ -10,9 +11,10 @@
 
 namespace qbkit::host {
 
-// Upper case as DOS and the run time make it: the letters a-z only, so that
-// no locale of the host takes part (COMMAND$, environment and routine names).
+// --- upper case
 
+// As DOS and the run time make it: the letters a-z only, so that no locale
+// of the host takes part (COMMAND$, environment and routine names).
 constexpr char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
