@@ -184,12 +184,19 @@ TEST_F(ConsoleTest, OnePrintLeavesWhatItsCharactersPrintedOneByOneLeave) {
     // PRINT stores a row's stretch of cells at once; one character at a
     // time goes through every wrap, tab stop and scroll singly.
     const std::string long_run(150, 'x');
+    constexpr char low_codes[] =
+        "0123456\x0B"
+        "89abcdef\x0C\x01ghijklm\x00\x0Eopq\x80\xFFrstu\x1Bvwxyz\x08!";
     const std::string cases[] = {
         long_run + "\tend",
         "a\tb\tc\td\te\tf\tg\th\ti\tj\tk",
         "one\ntwo\rthree\nfour\a five" + long_run,  // no CR LF: one line end, not two
         std::string(79, '-') + "\t|" + std::string(80, '=') + "\n" + long_run,
         std::string(8 * 80, '#') + "\nlast",
+        // Codes below CR that show their glyphs, and high ones, inside and
+        // across the eight-byte words the scan for control codes looks at.
+        std::string(low_codes, sizeof low_codes - 1),
+        "a\tbb\tccc\rdddd\neeeee\afffffff\tgggggggg\rhhhhhhhhh\n",
     };
     const auto run = [&](const std::string& text, bool whole) {
         console().view_print(3, 6);
