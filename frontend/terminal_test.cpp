@@ -266,6 +266,19 @@ TEST_F(TerminalScreen, CtrlCEndsAProgramThatShowsSomethingBetweenPolls) {
     }
 }
 
+// A program that prints, looks at the keyboard once and then computes for
+// a long while without a word to the frontend: the frame merged away by
+// the print is drawn at that look, not left for after the computation.
+TEST_F(TerminalScreen, AMergedFrameIsDrawnAtALoneLookAtTheKeyboard) {
+    put(0, 0, "one", 0x07);
+    draw();
+    put(1, 0, "two", 0x07);
+    terminal->present();  // so soon after the draw that it waits for the next frame
+    terminal->want_key(platform::KeyWait::poll);
+    pump();
+    EXPECT_EQ(row_text(1), "two");
+}
+
 // The pointer is reported as it moves, buttons held or not, as a PC mouse
 // reports it to its driver.
 TEST_F(TerminalScreen, MouseMovesAndClicksReachTheDriver) {
