@@ -345,8 +345,14 @@ void Terminal::want_key(platform::KeyWait wait) {
     stores_at_last_poll_ = stores;
     // A program that glances at the keyboard between output gets a frame,
     // and its typed keys read, once a frame interval, as present() gives
-    // it; one that idles at the keyboard sees its screen at once.
-    const bool frame_time = std::chrono::steady_clock::now() - last_frame_ >= frame_interval;
+    // it. One that idles at the keyboard sees its screen at once, and so
+    // does one whose glances are a frame interval apart: a program that
+    // looks once and goes on computing would otherwise be left with a
+    // frame merged away until it next shows something.
+    const auto now = std::chrono::steady_clock::now();
+    const bool lone_glance = now - last_poll_ >= frame_interval;
+    last_poll_ = now;
+    const bool frame_time = lone_glance || now - last_frame_ >= frame_interval;
     if (idle || (frame_due_ && frame_time)) draw();
     if (hand_over_key() || !(idle || frame_time)) return;
     // On the virtual clock time passes only as the program reads it, so an

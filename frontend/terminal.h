@@ -43,7 +43,8 @@ class Terminal : public platform::FrontendLink {
     // what has been typed without waiting (a little while when the program
     // only idles at the keyboard, so that an INKEY$ loop does not spin). A
     // program that shows something between polls has its screen drawn and
-    // the terminal read once a frame interval, not at every poll.
+    // the terminal read once a frame interval, not at every poll, or at
+    // once when the poll before was a frame interval ago.
     // Ctrl+C throws ProgramExit{break_status}; a blocking wait after the end
     // of piped input throws ProgramExit{end_of_input_status}.
     void want_key(platform::KeyWait wait) override;
@@ -99,6 +100,7 @@ class Terminal : public platform::FrontendLink {
     std::chrono::steady_clock::time_point last_frame_{};
     bool input_ended_ = false;  // the input was a pipe and is exhausted
     bool last_was_poll_ = false;
+    std::chrono::steady_clock::time_point last_poll_{};
     uint64_t stores_at_last_poll_ = 0;
 };
 
