@@ -328,6 +328,11 @@ void Terminal::present() {
     draw();
 }
 
+void Terminal::present_now() {
+    throw_if_signalled();
+    draw();
+}
+
 void Terminal::want_key(platform::KeyWait wait) {
     throw_if_signalled();
     if (wait == platform::KeyWait::blocking) {

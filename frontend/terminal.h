@@ -51,6 +51,7 @@ class Terminal : public platform::FrontendLink {
     // The screen shows the text already; its arrival is a cue to update.
     void console_text(std::string_view) override { present(); }
     void present() override;
+    void present_now() override;
     void bell() override;
 
     // Draws what changed since the last draw, now.

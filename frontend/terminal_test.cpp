@@ -15,6 +15,7 @@
 #include "frontend/cp437.h"
 #include "frontend/test_support.h"
 #include "platform/bda.h"
+#include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -275,6 +276,20 @@ TEST_F(TerminalScreen, AMergedFrameIsDrawnAtALoneLookAtTheKeyboard) {
     put(1, 0, "two", 0x07);
     terminal->present();  // so soon after the draw that it waits for the next frame
     terminal->want_key(platform::KeyWait::poll);
+    pump();
+    EXPECT_EQ(row_text(1), "two");
+}
+
+// A program that prints and then pauses (SLEEP, a tone): the frame merged
+// away by the print is drawn before the pause, not after it.
+TEST_F(TerminalScreen, AMergedFrameIsDrawnBeforeAPause) {
+    put(0, 0, "one", 0x07);
+    draw();
+    put(1, 0, "two", 0x07);
+    terminal->present();  // so soon after the draw that it waits for the next frame
+    pc.set_frontend(terminal.get());
+    pc.clock().wait(std::chrono::milliseconds(1));
+    pc.set_frontend(nullptr);
     pump();
     EXPECT_EQ(row_text(1), "two");
 }

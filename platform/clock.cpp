@@ -92,7 +92,7 @@ LocalDateTime Clock::now() {
 
 void Clock::wait(std::chrono::microseconds duration) {
     if (duration <= Micros::zero()) return;
-    pc_.frontend().present();  // what was drawn before the pause shows during it
+    pc_.frontend().present_now();  // what was drawn before the pause shows during it
     if (is_virtual())
         virtual_now_ += duration;
     else

@@ -23,6 +23,9 @@ class FrontendLink {
     virtual void console_text(std::string_view cp437) = 0;
     // The screen may have changed: redraw what changed when it is due.
     virtual void present() = 0;
+    // The program is about to pause (a delay, a tone): show the screen now,
+    // a frame that present() held back included.
+    virtual void present_now() { present(); }
     // The bell (BEL through the console, BEEP).
     virtual void bell() = 0;
 };
