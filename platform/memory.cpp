@@ -33,13 +33,13 @@ void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t
         write_bytes(segment, uint16_t(first + kept.size()), entering);
         return;
     }
-    const bool same_window = held_end_ != 0 && held_first_ == window && held_.rows == rows &&
-                             held_.row_bytes == row_bytes;
+    const bool same_window =
+        is_held() && held_first_ == window && held_.rows == rows && held_.row_bytes == row_bytes;
     if (!same_window) {
         settle();
         held_.row_bytes = row_bytes;
         held_.rows = rows;
-        held_.held = 0;
+        held_.entered_rows = 0;
         held_.newest = rows - 1u;  // the first row to enter takes slot 0
         held_.entered.resize(window_bytes);
         held_first_ = window;
@@ -47,13 +47,13 @@ void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t
     }
     held_.newest = held_.after(held_.newest);
     fill_with_pair(held_.newest_row(), row_bytes, fill);
-    held_.held = std::min(held_.held + 1, held_.rows);
+    held_.entered_rows = std::min(held_.entered_rows + 1, held_.rows);
     count_video_stores(window, window_bytes);
 }
 
 void Memory::settle() const {
-    if (held_end_ == 0) return;
-    const uint32_t row_bytes = held_.row_bytes, rows = held_.rows, held = held_.held;
+    if (!is_held()) return;
+    const uint32_t row_bytes = held_.row_bytes, rows = held_.rows, held = held_.entered_rows;
     uint8_t* window = &bytes_[held_first_];
     held_first_ = none_held;  // from here on the array is the memory
     held_end_ = 0;
@@ -63,7 +63,7 @@ void Memory::settle() const {
         std::memcpy(window + row * row_bytes, &held_.entered[slot * row_bytes], row_bytes);
         slot = held_.after(slot);
     }
-    held_.held = 0;
+    held_.entered_rows = 0;
 }
 
 }  // namespace qbkit::platform

@@ -138,6 +138,7 @@ class Memory {
     // Whether `count` bytes at `address` (not wrapping) overlap the window
     // of a held scroll; never while none is held. Below the window is the
     // common case, so it is tested first.
+    bool is_held() const { return held_end_ != 0; }
     bool touches_held(uint32_t address, size_t count) const {
         return address + count > held_first_ && address < held_end_;
     }
@@ -190,12 +191,12 @@ class Memory {
     uint64_t video_stores_ = 0;
 
     // The rows that entered a window since its move was held back: a ring
-    // of `rows` rows, `held` of them (at most `rows`) not yet in place, the
-    // newest in slot `newest`. Mutable: settle() only moves bytes to where
-    // they stand.
+    // of `rows` rows, `entered_rows` of them (at most `rows`) not yet in
+    // place, the newest in slot `newest`. Mutable: settle() only moves bytes
+    // to where they stand.
     struct HeldScroll {
         uint32_t row_bytes = 0, rows = 0;
-        uint32_t held = 0, newest = 0;
+        uint32_t entered_rows = 0, newest = 0;
         std::vector<uint8_t> entered;
         uint32_t after(uint32_t slot) const { return slot + 1 == rows ? 0 : slot + 1; }
         uint8_t* newest_row() { return &entered[newest * row_bytes]; }
