@@ -1,16 +1,19 @@
 // The held-back scroll of the address space.
 #include "platform/memory.h"
 
+#include <bit>
+
 namespace qbkit::platform {
 
 namespace {
 
 // `count` bytes of `pair`, `pair`, ...: a block of them at a time.
 void fill_with_pair(uint8_t* bytes, size_t count, std::array<uint8_t, 2> pair) {
-    uint16_t both;  // the pair as it lies in memory
-    std::memcpy(&both, pair.data(), sizeof both);
-    std::array<uint16_t, 16> block;
-    block.fill(both);
+    // The pair twice as it lies in memory, made in a register.
+    constexpr bool little_endian = std::endian::native == std::endian::little;
+    const auto both = uint32_t(little_endian ? pair[0] | pair[1] << 8 : pair[0] << 8 | pair[1]);
+    std::array<uint32_t, 8> block;
+    block.fill(both | both << 16);
     constexpr size_t block_bytes = sizeof block;
     size_t done = 0;
     for (; done + block_bytes <= count; done += block_bytes)
