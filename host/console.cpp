@@ -378,7 +378,7 @@ int Console::pos() const {
     return cursor().column + 1;
 }
 
-void Console::color(std::optional<int> foreground, std::optional<int> background) {
+void Console::color(const std::optional<int>& foreground, const std::optional<int>& background) {
     if (foreground) checked_range(*foreground, 0, max_foreground);
     if (background) checked_range(*background, 0, max_background);
     foreground_ = foreground.value_or(foreground_);

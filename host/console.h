@@ -56,7 +56,9 @@ class Console {
     int csrlin() const;
     int pos() const;
     // Foreground 0-31 (16-31 blink), background 0-7.
-    void color(std::optional<int> foreground, std::optional<int> background);
+    // By reference: the parts of an optional are then read as they were
+    // stored, where a copy in a register is read back whole from the stack.
+    void color(const std::optional<int>& foreground, const std::optional<int>& background);
     int foreground() const { return foreground_; }
     int background() const { return background_; }
     uint8_t attribute() const;  // the attribute byte PRINT writes
