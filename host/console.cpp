@@ -199,16 +199,8 @@ void Console::store_staged() {
 }
 
 void Console::blank_row(int row, uint8_t attribute) {
-    // Kept from row to row: CLS blanks rows of the same width in the same
-    // colours. Filled a cell (two bytes) at a time.
-    const uint8_t blank_cell[2] = {blank, attribute};
-    uint16_t cell;
-    std::memcpy(&cell, blank_cell, sizeof cell);
-    const auto width = size_t(columns());
-    if (blank_cells_.size() != width || blank_cells_[0] != cell) blank_cells_.assign(width, cell);
-    host_.pc().memory().write_bytes(
-        host_.pc().video_segment(), cell_offset(row, 0),
-        std::span(reinterpret_cast<const uint8_t*>(blank_cells_.data()), width * sizeof cell));
+    host_.pc().memory().fill_pairs(host_.pc().video_segment(), cell_offset(row, 0),
+                                   uint32_t(columns() * 2), {blank, attribute});
 }
 
 uint8_t Console::attribute() const {

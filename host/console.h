@@ -134,14 +134,12 @@ class Console {
     // stood then. Dropped when the cursor has moved since.
     std::optional<Cursor> pending_wrap_;
     bool stream_line_open_ = false;
-    // Reused buffers: the staged cells of a row, a row of blank cells, the
-    // console text of a PRINT.
+    // Reused buffers: the staged cells of a row, the console text of a PRINT.
     struct Staged {
         int row = 0, column = 0;
         size_t count = 0;
     } staged_;
     std::vector<uint8_t> cells_;
-    std::vector<uint16_t> blank_cells_;  // as they lie in memory, character first
     std::string shown_;
 };
 

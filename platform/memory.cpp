@@ -23,6 +23,15 @@ void fill_with_pair(uint8_t* bytes, size_t count, std::array<uint8_t, 2> pair) {
 
 }  // namespace
 
+void Memory::fill_pairs(uint16_t segment, uint16_t offset, uint32_t count,
+                        std::array<uint8_t, 2> pair) {
+    for_each_piece(segment, offset, count, [&](uint32_t address, size_t done, size_t n) {
+        // A piece after an odd number of bytes starts with the pair's second byte.
+        fill_with_pair(writable(address, n), n, done % 2 ? std::array{pair[1], pair[0]} : pair);
+        count_video_stores(address, n);
+    });
+}
+
 void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t row_bytes,
                        std::array<uint8_t, 2> fill) {
     const uint32_t window_bytes = uint32_t{rows} * row_bytes;

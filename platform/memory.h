@@ -100,6 +100,10 @@ class Memory {
         });
     }
 
+    // `count` bytes of `pair`, `pair`, ... (cells of one character and
+    // attribute), wrapping inside the segment.
+    void fill_pairs(uint16_t segment, uint16_t offset, uint32_t count, std::array<uint8_t, 2> pair);
+
     // Scrolls the window of `rows` rows of `row_bytes` bytes that starts at
     // segment:first up by one row; the row entering at the bottom is the
     // two bytes `fill` over and over (a blank cell of the screen). The move

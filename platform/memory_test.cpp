@@ -45,6 +45,15 @@ TEST(MemoryAddressing, WordsAndDoubleWordsWrapInsideTheirSegment) {
     EXPECT_EQ(m->read8(0x2000, 0x0002), 0x00);
 }
 
+TEST(MemoryAddressing, PairFillsKeepTheirOrderAcrossTheSegmentWrap) {
+    auto m = std::make_unique<Memory>();
+    m->fill_pairs(0x2000, 0xFFFD, 6, {'A', 0x1F});  // 3 bytes before the wrap, 3 after
+    const uint8_t expected[] = {'A', 0x1F, 'A', 0x1F, 'A', 0x1F};
+    for (uint16_t i = 0; i < 6; ++i)
+        EXPECT_EQ(m->read8(0x2000, uint16_t(0xFFFD + i)), expected[i]) << i;
+    EXPECT_EQ(m->read8(0x2000, 0x0003), 0x00);
+}
+
 TEST(MemoryAddressing, OnlyStoresIntoAdapterMemoryAreCountedAsVideoStores) {
     auto m = std::make_unique<Memory>();
     m->write8(0x9FFF, 0x000F, 1);  // 9FFFFh, just below
