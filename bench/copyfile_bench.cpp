@@ -82,9 +82,9 @@ BENCHMARK(cp_command)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    qbkit::bench::run_benchmarks(argc, argv, qbkit::bench::Clock::real,
-                                 {{"COPYFILE of 10 MB / cp of the same file", "copyfile_call",
-                                   "cp_command"}});
+    qbkit::bench::run_benchmarks(
+        argc, argv, qbkit::bench::Clock::real,
+        {{"COPYFILE of 10 MB / cp of the same file", "copyfile_call", "cp_command"}});
     std::error_code error;
     fs::remove_all(bench_folder(), error);
 }

@@ -75,9 +75,9 @@ BENCHMARK(plain_memcpy);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qbkit::bench::run_benchmarks(argc, argv, qbkit::bench::Clock::cpu,
-                                 {{"QPRINT call / plain loop", "qprint_call", "plain_loop",
-                                   " (target <= 2)"},
-                                  {"QPRINT call / memcpy", "qprint_call", "plain_memcpy"},
-                                  {"plain loop / memcpy", "plain_loop", "plain_memcpy"}});
+    qbkit::bench::run_benchmarks(
+        argc, argv, qbkit::bench::Clock::cpu,
+        {{"QPRINT call / plain loop", "qprint_call", "plain_loop", " (target <= 2)"},
+         {"QPRINT call / memcpy", "qprint_call", "plain_memcpy"},
+         {"plain loop / memcpy", "plain_loop", "plain_memcpy"}});
 }

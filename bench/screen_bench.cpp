@@ -65,9 +65,16 @@ void run_makewindow(benchmark::State& state, platform::PcConfig config, int opti
     Session s(std::move(config));
     const uint16_t title = s.host.new_string();
     s.host.assign(title, "Window");
-    const std::array<uint16_t, 10> words{
-        s.int_var(20), s.int_var(6),  s.int_var(59), s.int_var(15), title,
-        s.int_var(2),  s.int_var(int16_t(options)), s.int_var(14), s.int_var(1), s.int_var(0)};
+    const std::array<uint16_t, 10> words{s.int_var(20),
+                                         s.int_var(6),
+                                         s.int_var(59),
+                                         s.int_var(15),
+                                         title,
+                                         s.int_var(2),
+                                         s.int_var(int16_t(options)),
+                                         s.int_var(14),
+                                         s.int_var(1),
+                                         s.int_var(0)};
     for (auto _ : state) benchmark::DoNotOptimize(s.host.call("MAKEWINDOW", words).ok);
 }
 
@@ -114,8 +121,8 @@ BENCHMARK(makewindow_exploding_no_waiting);
 
 int main(int argc, char** argv) {
     qbkit::bench::run_benchmarks(argc, argv, qbkit::bench::Clock::real,
-                                 {{"SCRSAVEPD + SCRRESTPD / memcpy each way",
-                                   "scrsavepd_scrrestpd", "memcpy_each_way", " (target <= 2)"},
+                                 {{"SCRSAVEPD + SCRRESTPD / memcpy each way", "scrsavepd_scrrestpd",
+                                   "memcpy_each_way", " (target <= 2)"},
                                   {"MAKEWINDOW waiting (counted) / not waiting",
                                    "makewindow_waiting_counted", "makewindow_no_waiting"},
                                   {"MAKEWINDOW waiting (timed) / not waiting",

@@ -3,8 +3,8 @@
 // another over page 0 (RECOLOR), and the attribute of two colours
 // (CALCATTR). Video memory is written straight; the cursor never moves.
 #include "corelib/corelib.h"
-#include "host/in_place.h"
 #include "corelib/screen.h"
+#include "host/in_place.h"
 
 namespace qbkit::corelib {
 

@@ -58,9 +58,9 @@ TEST_P(DirectPrintTest, WritesWholeCellsOnThePageOnColourAndOnPageZeroOnMonochro
         const std::string cells = "store " + video_address(at(1, 1, page)) + " =1E41 ; store " +
                                   video_address(at(1, 2, page)) + " =1E42";
         if (r.waits_on_colour && !monochrome()) {
-            EXPECT_TRUE(trace_is(
-                "cli ; retrace 3DA ; store B800:1000 =1E41 ; sti ; "
-                       "cli ; retrace 3DA ; store B800:1002 =1E42 ; sti"));
+            EXPECT_TRUE(
+                trace_is("cli ; retrace 3DA ; store B800:1000 =1E41 ; sti ; "
+                         "cli ; retrace 3DA ; store B800:1002 =1E42 ; sti"));
         } else {
             EXPECT_TRUE(trace_is(cells));
         }
@@ -236,8 +236,8 @@ TEST_P(RowEditTest, EachCellMovesInARetraceOfItsOwnOnBothDisplays) {
             for (int k = c.column; k < 80; ++k) transcript += move(k, k + 1);
             transcript += blank(80);
         } else {
-            expect = expect.substr(0, c.column - 1) + " " +
-                     expect.substr(c.column - 1, 80 - c.column);
+            expect =
+                expect.substr(0, c.column - 1) + " " + expect.substr(c.column - 1, 80 - c.column);
             for (int k = 80; k > c.column; --k) transcript += move(k, k - 1);
             transcript += blank(c.column);
         }
@@ -332,9 +332,8 @@ TEST_P(DirectPrintTest, RecolorReadsEveryCellInARetraceAndWaitsAgainBeforeAStore
         put(1, 1, "a", 0x1E);
         put(1, 3, "c", 0x1E);
         recolor(0x1E, std::stoi(std::string(replacement), nullptr, 16));
-        EXPECT_TRUE(trace_is(
-            matching(1, replacement) + other + matching(5, replacement) + "(" + other +
-                       ")x1997"));
+        EXPECT_TRUE(trace_is(matching(1, replacement) + other + matching(5, replacement) + "(" +
+                             other + ")x1997"));
         EXPECT_EQ(attribute(1, 3), std::stoi(std::string(replacement), nullptr, 16));
         EXPECT_EQ(text(1, 1, 3), "a c");
     }
@@ -352,8 +351,8 @@ TEST(Calcattr, FormsTheAttributeFromTheLowBitsOfBothColours) {
     const struct {
         int16_t foreground, background, attribute;
     } cases[] = {
-        {20, 1, 0x94},  // blink, blue background, red foreground
-        {15, 9, 0x1F},  // background 9 acts as 1
+        {20, 1, 0x94},                                // blink, blue background, red foreground
+        {15, 9, 0x1F},                                // background 9 acts as 1
         {14, 1, 0x1E}, {30, 1, 0x9E}, {33, 0, 0x01},  // foreground 33 acts as 1
         {0, 0, 0x00},  {31, 7, 0xFF}, {16, 0, 0x80}, {-1, -1, 0xFF},
     };

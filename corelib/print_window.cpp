@@ -61,9 +61,9 @@ PrintWindow on_screen(host::Frame& frame, PrintWindow window) {
 
 PrintWindow print_window(host::Frame& frame) {
     const platform::Memory& memory = frame.memory();
-    return on_screen(frame,
-                     {position_of(memory.read16(frame.ds(), frame.data(data::window_top_left))),
-                      position_of(memory.read16(frame.ds(), frame.data(data::window_bottom_right)))});
+    return on_screen(
+        frame, {position_of(memory.read16(frame.ds(), frame.data(data::window_top_left))),
+                position_of(memory.read16(frame.ds(), frame.data(data::window_bottom_right)))});
 }
 
 void console_out(host::Frame& frame, uint8_t character) {
@@ -123,8 +123,8 @@ void print_in_window(host::Frame& frame, const PrintWindow& w, uint8_t character
             return;
         }
         case host::ascii::backspace: {  // rub out the cell before the cursor, inside the window
-            const Position at = previous_cell(screen::cursor(pc, cursor_page), w.top_left,
-                                              w.bottom_right.column);
+            const Position at =
+                previous_cell(screen::cursor(pc, cursor_page), w.top_left, w.bottom_right.column);
             screen::set_cursor(pc, cursor_page, at);
             screen::teletype(pc, cursor_page, blank);
             screen::set_cursor(pc, cursor_page, at);

@@ -13,8 +13,8 @@ namespace {
 
 namespace bda = platform::bda;
 
-using RowColumn = std::pair<int, int>;     // (row, column), from 1
-using ColumnRow = std::pair<int, int>;     // as the routines report it
+using RowColumn = std::pair<int, int>;  // (row, column), from 1
+using ColumnRow = std::pair<int, int>;  // as the routines report it
 
 class PrintWindowTest : public testing::ScreenTest {
   protected:
@@ -166,7 +166,9 @@ TEST_P(PrintWindowTest, ControlCharactersActAsOnTheConsoleAndFFhShowsAsASpace) {
     paint('.', grey);
     mwindow(10, 1, 20, 24);
     set_cursor(2, 12);
-    EXPECT_EQ(mprint("a\xFF" "b\rc"), ColumnRow(11, 2));
+    EXPECT_EQ(mprint("a\xFF"
+                     "b\rc"),
+              ColumnRow(11, 2));
     EXPECT_EQ(text(2, 10, 5), "c.a b");
     EXPECT_EQ(mprint("\r\nd"), ColumnRow(11, 3));
     EXPECT_EQ(text(3, 10, 2), "d.");
@@ -260,7 +262,8 @@ class CellShiftTest : public PrintWindowTest {
   protected:
     // "ABCDEFGHIJ" from column 1 of `row`, each letter in its own colour.
     void letters(int row) {
-        for (int k = 0; k < 10; ++k) put(row, 1 + k, std::string(1, char('A' + k)), uint8_t(0x21 + k));
+        for (int k = 0; k < 10; ++k)
+            put(row, 1 + k, std::string(1, char('A' + k)), uint8_t(0x21 + k));
     }
 };
 
@@ -270,8 +273,8 @@ TEST_P(CellShiftTest, EachShiftsUpToTheWindowsRightEdge) {
     const struct {
         std::string_view routine;
         int right, column;
-        std::string row;     // columns 1-10 afterwards
-        int blank_colour;    // of the cell blanked (its column)
+        std::string row;   // columns 1-10 afterwards
+        int blank_colour;  // of the cell blanked (its column)
         int blank_column;
     } cases[] = {
         {"MINSCHR", 8, 3, "AB CDEFGIJ", 0x23, 3},
@@ -283,7 +286,8 @@ TEST_P(CellShiftTest, EachShiftsUpToTheWindowsRightEdge) {
         {"MDELCHR", 200, 9, "ABCDEFGHJ ", 0x2A, 80},  // a window past the screen ends at its edge
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.routine << " right " << c.right << " at " << c.column);
+        SCOPED_TRACE(::testing::Message()
+                     << c.routine << " right " << c.right << " at " << c.column);
         paint(' ', 0x2A);
         letters(5);
         mwindow(1, 1, c.right, 24);
@@ -390,7 +394,8 @@ TEST_P(PrintWindowTest, DmprintWritesThroughTheDosConsoleWithFFhAsASpace) {
     paint('.', grey);
     mwindow(10, 1, 12, 24);  // DMPRINT does not keep to the window
     set_cursor(2, 1);
-    call("DMPRINT", {string_var("a\xFF" "b\r\ncd")});
+    call("DMPRINT", {string_var("a\xFF"
+                                "b\r\ncd")});
     EXPECT_EQ(text(2, 1, 4), "a b.");
     EXPECT_EQ(text(3, 1, 3), "cd.");
     EXPECT_EQ(cursor(), RowColumn(3, 3));

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "corelib/corelib.h"
-#include "host/in_place.h"
 #include "corelib/screen.h"
+#include "host/in_place.h"
 
 namespace qbkit::corelib {
 
@@ -81,11 +81,11 @@ void copy_block(host::Frame& frame, Copy direction) {
     const int width = right - left + 1;
     const auto cells = uint16_t(last_column - first_column + 1);
     for (int row = first_row; row <= last_row; ++row) {
-        const auto screen_at = uint16_t(dv::page_offset(frame.get_int(5)) +
-                                        (row - 1) * screen::row_bytes +
-                                        (first_column - 1) * cell_bytes);
-        const auto buffer_at = uint16_t(frame.address(0) +
-                                        ((row - top) * width + first_column - left) * cell_bytes);
+        const auto screen_at =
+            uint16_t(dv::page_offset(frame.get_int(5)) + (row - 1) * screen::row_bytes +
+                     (first_column - 1) * cell_bytes);
+        const auto buffer_at =
+            uint16_t(frame.address(0) + ((row - top) * width + first_column - left) * cell_bytes);
         copy_cells(frame.pc(), video, direction, screen_at, frame.ds(), buffer_at, cells, wait);
     }
 }

@@ -13,7 +13,6 @@ namespace {
 using testing::Display;
 namespace bda = platform::bda;
 
-
 class ScreenImagesTest : public testing::ScreenTest {
   protected:
     // A page of distinct cells: row, column and page all show in them.
@@ -77,7 +76,8 @@ TEST_P(ScreenImagesTest, EachRoutineCopiesItsPageOnEitherSegmentAndWaitsOnColour
             EXPECT_EQ(buffer_bytes(buffer, screen::page_bytes), shown);
             const bool waits = f.waits_on_colour && !monochrome();
             const std::string block = video_address(at(1, 1, used)) + " [4000]";
-            EXPECT_TRUE(trace_is(waits ? in_retraces(screen::page_cells, "read *") : "read " + block));
+            EXPECT_TRUE(
+                trace_is(waits ? in_retraces(screen::page_cells, "read *") : "read " + block));
 
             paint(' ', grey, used);
             page_call(f.restore, buffer, f.takes_page, page);
@@ -161,9 +161,9 @@ class BlockTest : public ScreenImagesTest {
     void block_call(std::string_view routine, uint16_t buffer, int top, int left, int bottom,
                     int right, int page, int no_wait) {
         // The buffer is passed by reference: its own address is the argument.
-        call(routine, {buffer, int_var(int16_t(top)), int_var(int16_t(left)),
-                       int_var(int16_t(bottom)), int_var(int16_t(right)), int_var(int16_t(page)),
-                       int_var(int16_t(no_wait))});
+        call(routine,
+             {buffer, int_var(int16_t(top)), int_var(int16_t(left)), int_var(int16_t(bottom)),
+              int_var(int16_t(right)), int_var(int16_t(page)), int_var(int16_t(no_wait))});
     }
     uint16_t cell_of_buffer(uint16_t buffer, int index) {
         return memory().read16(fx.host().ds(), uint16_t(buffer + 2 * index));
@@ -188,9 +188,10 @@ TEST_P(BlockTest, GetscreenPacksTheRectangleRowAfterRowFromThePageOnEitherSegmen
             for (int column : {5, 6, 7})
                 EXPECT_EQ(cell_of_buffer(buffer, index++), cell_of_screen(row, column, page))
                     << row << "," << column;
-        EXPECT_TRUE(trace_is(monochrome() ? "read " + video_address(at(2, 5, page)) + " [6] ; read " +
-                                                video_address(at(3, 5, page)) + " [6]"
-                                          : in_retraces(6, "read *", true)));
+        EXPECT_TRUE(trace_is(monochrome()
+                                 ? "read " + video_address(at(2, 5, page)) + " [6] ; read " +
+                                       video_address(at(3, 5, page)) + " [6]"
+                                 : in_retraces(6, "read *", true)));
         EXPECT_TRUE(guards_intact());
     }
 }
@@ -212,8 +213,7 @@ TEST_P(BlockTest, PutscreenWritesTheBufferBackAndTouchesNothingElse) {
     block_call("PUTSCREEN", buffer, 10, 78, 13, 80, 1, 0);
     EXPECT_EQ(page_bytes(1), expected);
     EXPECT_EQ(page_bytes(0), page0);
-    EXPECT_TRUE(
-        trace_is(monochrome() ? "(store * [6])x4" : in_retraces(12, "store *", true)));
+    EXPECT_TRUE(trace_is(monochrome() ? "(store * [6])x4" : in_retraces(12, "store *", true)));
 }
 
 TEST_P(BlockTest, ANonZeroLastArgumentCopiesWithoutReadingTheStatusPort) {
@@ -272,8 +272,7 @@ TEST_P(BlockTest, ARectanglePastThePageCopiesOnlyItsCellsOnThePageEachInItsOwnBu
     block_call("GETSCREEN", back, 24, 79, 26, 82, 0, 0);
     for (int i = 0; i < 12; ++i) {
         const bool on_page = i / 4 < 2 && i % 4 < 2;
-        EXPECT_EQ(cell_of_buffer(back, i),
-                  on_page ? cell_of_buffer(buffer, i) : uint16_t(0x6666))
+        EXPECT_EQ(cell_of_buffer(back, i), on_page ? cell_of_buffer(buffer, i) : uint16_t(0x6666))
             << i;
     }
     EXPECT_TRUE(guards_intact());
@@ -312,11 +311,8 @@ TEST_P(ScrollTest, TheNewLinesTakeTheColourOfTheTopLeftCellAndTheCursorStaysTher
         int lines, blank_from, blank_to;  // rows blanked
         int moved_to, moved_from;         // a row that took another's text
     } cases[] = {
-        {"SCROLL", 1, 5, 5, 1, 2},
-        {"SCROLL", 2, 4, 5, 1, 3},
-        {"BKSCROLL", 1, 1, 1, 2, 1},
-        {"SCROLL", 0, 1, 5, 0, 0},
-        {"BKSCROLL", 0, 1, 5, 0, 0},
+        {"SCROLL", 1, 5, 5, 1, 2}, {"SCROLL", 2, 4, 5, 1, 3},   {"BKSCROLL", 1, 1, 1, 2, 1},
+        {"SCROLL", 0, 1, 5, 0, 0}, {"BKSCROLL", 0, 1, 5, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.routine << " by " << c.lines);
@@ -363,9 +359,9 @@ class BlockmoveTest : public ScreenImagesTest {
     static constexpr uint16_t work = 0x3000;  // a segment of plain memory
     void blockmove(uint16_t from_segment, uint16_t from, uint16_t to_segment, uint16_t to,
                    uint16_t count, int16_t downward) {
-        call("BLOCKMOVE", {int_var(int16_t(from_segment)), int_var(int16_t(from)),
-                           int_var(int16_t(to_segment)), int_var(int16_t(to)),
-                           int_var(int16_t(count)), int_var(downward)});
+        call("BLOCKMOVE",
+             {int_var(int16_t(from_segment)), int_var(int16_t(from)), int_var(int16_t(to_segment)),
+              int_var(int16_t(to)), int_var(int16_t(count)), int_var(downward)});
     }
     void poke(uint16_t segment, uint16_t offset, std::string_view bytes) {
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -373,7 +369,8 @@ class BlockmoveTest : public ScreenImagesTest {
     }
     std::string peek(uint16_t segment, uint16_t offset, size_t count) {
         std::string out;
-        for (size_t i = 0; i < count; ++i) out += char(memory().read8(segment, uint16_t(offset + i)));
+        for (size_t i = 0; i < count; ++i)
+            out += char(memory().read8(segment, uint16_t(offset + i)));
         return out;
     }
 };

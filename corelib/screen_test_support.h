@@ -152,8 +152,8 @@ class ColourScreenTest : public ScreenFixture {
 }  // namespace qbkit::corelib::testing
 
 // A suite of ScreenTest run on the colour and on the monochrome display.
-#define INSTANTIATE_ON_BOTH_DISPLAYS(suite)                                      \
-    INSTANTIATE_TEST_SUITE_P(Displays, suite,                                    \
-                             ::testing::Values(::qbkit::corelib::testing::Display::colour, \
+#define INSTANTIATE_ON_BOTH_DISPLAYS(suite)                                                     \
+    INSTANTIATE_TEST_SUITE_P(Displays, suite,                                                   \
+                             ::testing::Values(::qbkit::corelib::testing::Display::colour,      \
                                                ::qbkit::corelib::testing::Display::monochrome), \
                              ::qbkit::corelib::testing::display_name)

@@ -41,7 +41,7 @@ constexpr uint8_t shadow_foreground = 0x0F;
 constexpr int side_step = 3, edge_step = 1;
 // A line image holds 80 characters: the interior 78 and its two sides.
 constexpr int line_image_chars = 80;
-constexpr int frame_cells = 2;  // one each side of the interior
+constexpr int frame_cells = 2;   // one each side of the interior
 constexpr int shadow_shift = 2;  // columns left of the frame
 constexpr int title_marks = 2;   // "[" and "]"
 
@@ -87,8 +87,7 @@ void build_lines(const Window& w, const Interior& in) {
     const uint16_t top = w.frame.data(data::top_line);
     memory.write8(ds, uint16_t(top + 1), '[');
     for (int i = 0; i < length; ++i)
-        memory.write8(ds, uint16_t(top + 2 + i),
-                      memory.read8(ds, uint16_t(w.title.offset + i)));
+        memory.write8(ds, uint16_t(top + 2 + i), memory.read8(ds, uint16_t(w.title.offset + i)));
     memory.write8(ds, uint16_t(top + 2 + length), ']');
 }
 
@@ -114,8 +113,8 @@ void put_line(const Window& w, const host::DataField& image, int row, int column
     const Run run = on_screen(w, row, column, count);
     if (run.count == 0) return;
     screen::put_cells(w.frame.pc(), w.video, offset_of(w, row, column + run.first), w.frame.ds(),
-                      uint16_t(w.frame.data(image) + run.first), uint16_t(run.count),
-                      w.attribute, !w.video.monochrome);
+                      uint16_t(w.frame.data(image) + run.first), uint16_t(run.count), w.attribute,
+                      !w.video.monochrome);
 }
 
 // `count` blank cells of the shadow at (row, column).
@@ -130,7 +129,8 @@ void put_shadow(const Window& w, int row, int column, int count) {
 // top, with the shadow cells of each row before its line.
 void draw_pass(const Window& w, const Interior& in) {
     build_lines(w, in);
-    const int n = in.line_cells(), frame_left = in.left - 1, shadow_left = frame_left - shadow_shift;
+    const int n = in.line_cells(), frame_left = in.left - 1,
+              shadow_left = frame_left - shadow_shift;
     put_line(w, data::top_line, in.top - 1, frame_left, n);
     for (int row = in.top; row <= in.bottom; ++row) {
         if (w.shadow) put_shadow(w, row, shadow_left, shadow_shift);

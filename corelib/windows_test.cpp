@@ -21,11 +21,11 @@ struct WindowArgs {
 class WindowsTest : public testing::ScreenTest {
   protected:
     void makewindow(const WindowArgs& w) {
-        call("MAKEWINDOW", {int_var(int16_t(w.left)), int_var(int16_t(w.top)),
-                            int_var(int16_t(w.right)), int_var(int16_t(w.bottom)),
-                            string_var(w.title), int_var(int16_t(w.style)),
-                            int_var(int16_t(w.options)), int_var(int16_t(w.foreground)),
-                            int_var(int16_t(w.background)), int_var(int16_t(w.page))});
+        call("MAKEWINDOW",
+             {int_var(int16_t(w.left)), int_var(int16_t(w.top)), int_var(int16_t(w.right)),
+              int_var(int16_t(w.bottom)), string_var(w.title), int_var(int16_t(w.style)),
+              int_var(int16_t(w.options)), int_var(int16_t(w.foreground)),
+              int_var(int16_t(w.background)), int_var(int16_t(w.page))});
     }
     // The characters of (row, column) to (row, last), and whether they all
     // have `colour`.
@@ -39,8 +39,9 @@ class WindowsTest : public testing::ScreenTest {
     }
     // The page with the rectangle (top, left)-(bottom, right) put back to
     // `before`: whatever a window changed outside it shows.
-    std::vector<uint8_t> outside(const std::vector<uint8_t>& now, const std::vector<uint8_t>& before,
-                                 int top, int left, int bottom, int right) {
+    std::vector<uint8_t> outside(const std::vector<uint8_t>& now,
+                                 const std::vector<uint8_t>& before, int top, int left, int bottom,
+                                 int right) {
         std::vector<uint8_t> rest = now;
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column)
@@ -63,7 +64,8 @@ TEST_P(WindowsTest, DrawsTheFrameOneCellOutsideTheInteriorAndTouchesNothingElse)
     const auto before = page_bytes();
     makewindow({});
     EXPECT_EQ(chars(4, 9, 20), "\xC9" + repeat(10, '\xCD') + "\xBB");
-    for (int row = 5; row <= 7; ++row) EXPECT_EQ(chars(row, 9, 20), "\xBA" + repeat(10, ' ') + "\xBA");
+    for (int row = 5; row <= 7; ++row)
+        EXPECT_EQ(chars(row, 9, 20), "\xBA" + repeat(10, ' ') + "\xBA");
     EXPECT_EQ(chars(8, 9, 20), "\xC8" + repeat(10, '\xCD') + "\xBC");
     for (int row = 4; row <= 8; ++row) EXPECT_TRUE(all_in(yellow_on_blue, row, 9, 20)) << row;
     EXPECT_EQ(outside(page_bytes(), before, 4, 9, 8, 20), before);
@@ -72,7 +74,8 @@ TEST_P(WindowsTest, DrawsTheFrameOneCellOutsideTheInteriorAndTouchesNothingElse)
 TEST_P(WindowsTest, EachStyleHasItsFrameCharacters) {
     const struct {
         int style;
-        std::string corners_and_edges;  // top-left, edge, top-right, side, bottom-left, bottom-right
+        std::string
+            corners_and_edges;  // top-left, edge, top-right, side, bottom-left, bottom-right
     } cases[] = {
         {0, "      "},
         {1, "\xDA\xC4\xBF\xB3\xC0\xD9"},
@@ -100,7 +103,7 @@ TEST_P(WindowsTest, ATitleStandsRightAfterTheTopLeftCornerWhenItFits) {
         std::string top_line;  // of columns 9-20
     } cases[] = {
         {"ABC", "\xC9[ABC]" + repeat(5, '\xCD') + "\xBB"},
-        {"1234567", "\xC9[1234567]\xCD\xBB"},      // 7 + 2 < 10
+        {"1234567", "\xC9[1234567]\xCD\xBB"},                // 7 + 2 < 10
         {"12345678", "\xC9" + repeat(10, '\xCD') + "\xBB"},  // 8 + 2 is not less than 10
         {"", "\xC9" + repeat(10, '\xCD') + "\xBB"},
         // only the low byte of the length counts: 258 characters act as 2
@@ -138,7 +141,10 @@ TEST_P(WindowsTest, TheColoursFollowTheAttributeRule) {
         int foreground, background;
         uint8_t window, shadow;
     } cases[] = {
-        {14, 1, 0x1E, 0x0E}, {30, 1, 0x9E, 0x0E}, {15, 9, 0x1F, 0x0F}, {7, 0, 0x07, 0x07},
+        {14, 1, 0x1E, 0x0E},
+        {30, 1, 0x9E, 0x0E},
+        {15, 9, 0x1F, 0x0F},
+        {7, 0, 0x07, 0x07},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.foreground << " on " << c.background);
@@ -171,7 +177,8 @@ TEST_P(WindowsTest, AnExplosionDrawsGrowingPassesAndEndsAsThePlainWindow) {
     const int pass_widths[] = {8, 14, 20, 26, 32, 38, 40};
     const int pass_heights[] = {4, 6, 8, 10, 10, 10, 10};
     int cells = 0;
-    for (int pass = 0; pass < 7; ++pass) cells += (pass_widths[pass] + 2) * (pass_heights[pass] + 2);
+    for (int pass = 0; pass < 7; ++pass)
+        cells += (pass_widths[pass] + 2) * (pass_heights[pass] + 2);
     paint('.', grey);
     makewindow(exploding);
     EXPECT_TRUE(trace_is(monochrome() ? "(store *)x" + std::to_string(cells)
@@ -199,9 +206,9 @@ TEST_P(WindowsTest, AnExplodedWindowOfAnyShapeEndsAsThePlainOne) {
     };
     for (const WindowArgs& shape : shapes) {
         for (int shadow : {0, 2}) {
-            SCOPED_TRACE(::testing::Message() << shape.left << "," << shape.top << "-"
-                                              << shape.right << "," << shape.bottom << " options "
-                                              << shadow + 1);
+            SCOPED_TRACE(::testing::Message()
+                         << shape.left << "," << shape.top << "-" << shape.right << ","
+                         << shape.bottom << " options " << shadow + 1);
             WindowArgs w = shape;
             paint('.', grey);
             w.options = shadow;
@@ -263,9 +270,9 @@ TEST_P(WindowsTest, AnEmptyInvertedOrTooWideInteriorDrawsNothing) {
 TEST_P(WindowsTest, TheRowLengthIsTheLowByteOfTheBiosColumnCount) {
     memory().write16(bda::segment, bda::screen_columns, 0x0128);  // low byte 40
     makewindow({.left = 2, .top = 2, .right = 3, .bottom = 2, .style = 1});
-    EXPECT_EQ(memory().read8(segment(), 0), 0xDA);             // row 1, column 1
-    EXPECT_EQ(memory().read8(segment(), 2 * 3), 0xBF);         // row 1, column 4
-    EXPECT_EQ(memory().read8(segment(), 2 * 40), 0xB3);        // row 2 of a 40-column screen
+    EXPECT_EQ(memory().read8(segment(), 0), 0xDA);       // row 1, column 1
+    EXPECT_EQ(memory().read8(segment(), 2 * 3), 0xBF);   // row 1, column 4
+    EXPECT_EQ(memory().read8(segment(), 2 * 40), 0xB3);  // row 2 of a 40-column screen
     EXPECT_EQ(memory().read8(segment(), 2 * (40 + 3)), 0xB3);
     EXPECT_EQ(memory().read8(segment(), 2 * (2 * 40)), 0xC0);  // row 3
 }

@@ -37,7 +37,7 @@ constexpr std::string_view default_allowed = "1234567890";
 constexpr char fill_character = char(176);  // light shade
 constexpr char space = ' ';
 constexpr std::string_view reject_signal = "L64O3AGE";
-constexpr uint8_t letter_to_capital = 95;   // AND mask: "a"-"z" to "A"-"Z"
+constexpr uint8_t letter_to_capital = 95;  // AND mask: "a"-"z" to "A"-"Z"
 
 // Cursor shapes, start and stop scan lines.
 struct CursorShape {
@@ -177,7 +177,9 @@ class FieldEditor {
     char at(int position) const { return work_[size_t(position - 1)]; }
     void put(int position, char c) { work_[size_t(position - 1)] = c; }
 
-    void set_cursor_shape(CursorShape shape) { console_.locate({}, {}, {}, shape.start, shape.stop); }
+    void set_cursor_shape(CursorShape shape) {
+        console_.locate({}, {}, {}, shape.start, shape.stop);
+    }
     void insert_off() {
         insert_ = false;
         set_cursor_shape(overwrite_cursor);
@@ -192,9 +194,13 @@ class FieldEditor {
 
     std::optional<int16_t> one_character_key(uint8_t code) {
         switch (code) {
-            case enter: return enter_code;
-            case escape: return escape_code;
-            case backspace: backspace_key(); break;
+            case enter:
+                return enter_code;
+            case escape:
+                return escape_code;
+            case backspace:
+                backspace_key();
+                break;
             case ctrl_u:
                 start_edit(frame_.get_string(0));
                 break;
@@ -212,16 +218,35 @@ class FieldEditor {
         for (const ExitKey& e : exit_keys)
             if (e.scan == scan) return e.code;
         switch (scan) {
-            case right: right_key(); break;
-            case left: left_key(); break;
-            case home: move_to(1); break;
-            case end: move_to(length_ + 1); break;
-            case ctrl_right: next_word(); break;
-            case ctrl_left: previous_word(); break;
-            case ctrl_end: delete_to_end(); break;
-            case del: delete_character(); break;
-            case ins: switch_insert(); break;
-            default: break;  // every other extended key is ignored
+            case right:
+                right_key();
+                break;
+            case left:
+                left_key();
+                break;
+            case home:
+                move_to(1);
+                break;
+            case end:
+                move_to(length_ + 1);
+                break;
+            case ctrl_right:
+                next_word();
+                break;
+            case ctrl_left:
+                previous_word();
+                break;
+            case ctrl_end:
+                delete_to_end();
+                break;
+            case del:
+                delete_character();
+                break;
+            case ins:
+                switch_insert();
+                break;
+            default:
+                break;  // every other extended key is ignored
         }
         return {};
     }

@@ -42,8 +42,8 @@ constexpr int field_row = 5, field_column = 10, field_cells = 10;
 struct Look {
     int column = 0;  // of the cursor, from 1
     uint16_t shape = 0;
-    std::string cells;        // the first field_cells cells of the field
-    std::string attributes;   // and their attributes
+    std::string cells;       // the first field_cells cells of the field
+    std::string attributes;  // and their attributes
 };
 
 // Delivers the scripted keys one per look at the keyboard, as the stream
@@ -61,7 +61,9 @@ class KeyScript : public platform::FrontendLink {
         if (next == keys.size()) throw platform::ProgramExit{1, "the key script ran out"};
         const platform::Memory& m = pc_.memory();
         Look look{m.read8(platform::bda::segment, platform::bda::cursor_pos) + 1,
-                  m.read16(platform::bda::segment, platform::bda::cursor_shape), {}, {}};
+                  m.read16(platform::bda::segment, platform::bda::cursor_shape),
+                  {},
+                  {}};
         for (int i = 0; i < field_cells; ++i) {
             const auto at = uint16_t(((field_row - 1) * 80 + field_column - 1 + i) * 2);
             look.cells += char(m.read8(platform::video::colour_segment, at));
@@ -104,8 +106,10 @@ class FedTest : public testing::FormlibTest {
             block = host.allocate(20);
             host.register_common("FEDVARS", block, 20);
         }
-        const int16_t ints[] = {s.exit_fg, s.exit_bg, s.edit_fg, s.edit_bg, s.sound, s.changed, s.restrict};
-        for (size_t i = 0; i < std::size(ints); ++i) host.poke_int(uint16_t(block + 2 * i), ints[i]);
+        const int16_t ints[] = {s.exit_fg, s.exit_bg, s.edit_fg, s.edit_bg,
+                                s.sound,   s.changed, s.restrict};
+        for (size_t i = 0; i < std::size(ints); ++i)
+            host.poke_int(uint16_t(block + 2 * i), ints[i]);
         host.assign(uint16_t(block + 14), s.allowed);
         host.poke_int(uint16_t(block + 18), s.upper);
     }
@@ -201,10 +205,9 @@ TEST_F(FedTest, EscReturnsTheEditedTextAndSetsTheChangedFlag) {
 
 TEST_F(FedTest, EveryExitKeyReturnsItsCode) {
     const std::pair<Key, int16_t> cases[] = {
-        {enter, 0},      {{59, 0}, 1},  {{60, 0}, 2},  {{61, 0}, 3},    {{62, 0}, 4},
-        {{72, 0}, 5},    {{80, 0}, 6},  {{65, 0}, 7},  {{66, 0}, 8},    {{67, 0}, 9},
-        {{68, 0}, 10},   {{73, 0}, 11}, {{81, 0}, 12}, {{132, 0}, 13},  {{118, 0}, 14},
-        {esc, 15},
+        {enter, 0},    {{59, 0}, 1},   {{60, 0}, 2},   {{61, 0}, 3}, {{62, 0}, 4},  {{72, 0}, 5},
+        {{80, 0}, 6},  {{65, 0}, 7},   {{66, 0}, 8},   {{67, 0}, 9}, {{68, 0}, 10}, {{73, 0}, 11},
+        {{81, 0}, 12}, {{132, 0}, 13}, {{118, 0}, 14}, {esc, 15},
     };
     for (const auto& [key, code] : cases) {
         const Outcome o = edit("ok", 4, {key});
@@ -319,11 +322,8 @@ TEST_F(FedTest, WordMovesStopAtTheStartsOfWords) {
         Key move;
         int want;  // position after the move
     } cases[] = {
-        {{}, ctrl_right, 4},
-        {{right, right, right}, ctrl_right, 4},  // from position 4: nothing
-        {{end}, ctrl_left, 4},
-        {{right, right, right}, ctrl_left, 1},
-        {{}, ctrl_left, 1},
+        {{}, ctrl_right, 4},   {{right, right, right}, ctrl_right, 4},  // from position 4: nothing
+        {{end}, ctrl_left, 4}, {{right, right, right}, ctrl_left, 1},  {{}, ctrl_left, 1},
     };
     for (const auto& c : cases) {
         std::vector<Key> keys = c.before;
@@ -390,7 +390,8 @@ TEST_F(FedTest, TheRestrictSwitchRefusesCharactersOutsideTheAllowedSet) {
 }
 
 TEST_F(FedTest, WithoutTheRestrictSwitchEveryCharacterFromCode32IsTaken) {
-    const Outcome o = edit("", 6, {ch(' '), ch('!'), ch(char(127)), ch(char(128)), ch(char(255)), enter});
+    const Outcome o =
+        edit("", 6, {ch(' '), ch('!'), ch(char(127)), ch(char(128)), ch(char(255)), enter});
     EXPECT_EQ(o.text, std::string(" !\x7F\x80\xFF"));
     EXPECT_EQ(o.signals, 0);
 }

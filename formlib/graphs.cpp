@@ -77,7 +77,8 @@ class Printer {
 
     // The title centred on row 1, cut to the row when it is longer.
     void title(const std::string& title) {
-        const int column = std::max(1, int(std::lround((screen_columns - int(title.size())) * 0.5)));
+        const int column =
+            std::max(1, int(std::lround((screen_columns - int(title.size())) * 0.5)));
         at(title_row, column);
         text(std::string_view(title).substr(0, size_t(screen_columns - column + 1)));
     }
@@ -108,8 +109,7 @@ RowLayout row_layout(size_t last) {
 constexpr int bar_column = 5;
 constexpr int full_bar = 70;
 constexpr int scale_row = 24, scale_column = 25;
-constexpr std::string_view horizontal_scale =
-    "25%             50%             75%            100%";
+constexpr std::string_view horizontal_scale = "25%             50%             75%            100%";
 
 // --- VGRAPH
 
@@ -120,13 +120,18 @@ struct ColumnLayout {
 // column 80, get a spacing of their own that stays on the screen.
 ColumnLayout column_layout(size_t last) {
     switch (last) {
-        case 9: return {8, 7};
-        case 7:                    // eight bars: the spacing of nine
-        case 8: return {10, 8};
+        case 9:
+            return {8, 7};
+        case 7:  // eight bars: the spacing of nine
+        case 8:
+            return {10, 8};
         case 5:
-        case 6: return {11, 11};
-        case 4: return {12, 14};   // five bars
-        default: return {15, 18};
+        case 6:
+            return {11, 11};
+        case 4:
+            return {12, 14};  // five bars
+        default:
+            return {15, 18};
     }
 }
 constexpr int base_row = 23, label_row = 24;
@@ -134,7 +139,10 @@ constexpr int full_column = 22;
 // The tallest column still has its value on row 1 above it.
 constexpr int tallest_column = base_row - 2;
 constexpr std::array<std::pair<int, std::string_view>, 4> vertical_scale{{
-    {2, "100%"}, {7, "75%"}, {12, "50%"}, {17, "25%"},
+    {2, "100%"},
+    {7, "75%"},
+    {12, "50%"},
+    {17, "25%"},
 }};
 constexpr int cell_width = 3;
 

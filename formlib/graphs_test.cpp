@@ -42,7 +42,8 @@ TEST_F(GraphsTest, HgraphDrawsTitleTotalScaleLabelsBarsAndValues) {
     graph("HGRAPH", {10, 40, 50}, 100, {"Jan", "February", "Ma"}, "Sales of the quarter");
     EXPECT_EQ(row_text(1), std::string(29, ' ') + "Sales of the quarter");
     EXPECT_EQ(row_text(2), std::string(34, ' ') + "Total =  100");
-    EXPECT_EQ(row_text(24), std::string(24, ' ') + "25%             50%             75%            100%");
+    EXPECT_EQ(row_text(24),
+              std::string(24, ' ') + "25%             50%             75%            100%");
     EXPECT_EQ(row_text(5), "Jan " + bar(7) + "10");
     EXPECT_EQ(row_text(9), "Feb " + bar(28) + "40");
     EXPECT_EQ(row_text(13), "Ma  " + bar(35) + "50");
@@ -106,7 +107,9 @@ TEST_F(GraphsTest, HgraphCentresTheTitle) {
     const struct {
         std::string title;
         int column;
-    } cases[] = {{std::string(20, 'T'), 30}, {std::string(21, 'T'), 30}, {std::string(78, 'T'), 1},
+    } cases[] = {{std::string(20, 'T'), 30},
+                 {std::string(21, 'T'), 30},
+                 {std::string(78, 'T'), 1},
                  {std::string(79, 'T'), 1}};
     for (const auto& c : cases) {
         graph("HGRAPH", {1}, 1, {"a"}, c.title);
@@ -154,8 +157,8 @@ TEST_F(GraphsTest, VgraphLaysOutTheColumnsByTheNumberOfBarsAndKeepsThemOnTheScre
     const struct {
         size_t bars;
         int first, step;
-    } cases[] = {{10, 8, 7}, {9, 10, 8}, {8, 10, 8}, {7, 11, 11}, {6, 11, 11},
-                 {5, 12, 14}, {4, 15, 18}, {1, 15, 18}};
+    } cases[] = {{10, 8, 7},  {9, 10, 8},  {8, 10, 8},  {7, 11, 11},
+                 {6, 11, 11}, {5, 12, 14}, {4, 15, 18}, {1, 15, 18}};
     for (const auto& c : cases) {
         graph("VGRAPH", std::vector<int16_t>(c.bars, 1), 100, labels(c.bars));
         for (size_t i = 0; i < c.bars; ++i) {

@@ -1,6 +1,6 @@
 // The routine table of formlib.
-#include "formlib/formlib.h"
 #include "formlib/data.h"
+#include "formlib/formlib.h"
 
 namespace qbkit::formlib {
 

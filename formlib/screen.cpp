@@ -60,7 +60,8 @@ const FrameStyle& boxes_style(uint8_t style) {
 }
 
 uint8_t boxes_attribute(uint8_t colour) {
-    return uint8_t((colour & boxes_foreground) | (colour & boxes_blink_colour ? blink_attribute : 0));
+    return uint8_t((colour & boxes_foreground) |
+                   (colour & boxes_blink_colour ? blink_attribute : 0));
 }
 
 // --- FADE
@@ -72,12 +73,16 @@ struct FadeArea {
 
 FadeArea fade_area(uint8_t mode) {
     switch (mode) {
-        case 7: return {video::mono_segment, screen_cells};
+        case 7:
+            return {video::mono_segment, screen_cells};
         case 2:
-        case 3: return {video::colour_segment, screen_cells};
+        case 3:
+            return {video::colour_segment, screen_cells};
         case 0:
-        case 1: return {video::colour_segment, screen_cells / 2};
-        default: return {};
+        case 1:
+            return {video::colour_segment, screen_cells / 2};
+        default:
+            return {};
     }
 }
 
@@ -167,7 +172,8 @@ void copy_screen(host::Frame& frame, MoveWord move_word) {
     const dv::Video video = dv::video(frame.memory());
     const auto buffer = uint16_t(frame.get_int(0));
     if (video.monochrome) {
-        for (uint16_t i = 0; i < screen_cells; ++i) move_word(video.segment, buffer, uint16_t(i * dv::cell_bytes));
+        for (uint16_t i = 0; i < screen_cells; ++i)
+            move_word(video.segment, buffer, uint16_t(i * dv::cell_bytes));
         return;
     }
     const dv::InterruptsOff off(pc);

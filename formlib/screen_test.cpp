@@ -35,9 +35,10 @@ class ScreenTest : public testing::FormlibTest {
     void boxes(int16_t selector, int16_t style, int16_t colour) {
         run("BOXES", {int_var(selector), int_var(style), int_var(colour)});
     }
-    void scroll(std::string_view routine, int16_t lines, int16_t top, int16_t left,
-                int16_t bottom, int16_t right) {
-        run(routine, {int_var(lines), int_var(top), int_var(left), int_var(bottom), int_var(right)});
+    void scroll(std::string_view routine, int16_t lines, int16_t top, int16_t left, int16_t bottom,
+                int16_t right) {
+        run(routine,
+            {int_var(lines), int_var(top), int_var(left), int_var(bottom), int_var(right)});
     }
     // New retraces the trace shows beginning on the colour status port: reads
     // of bit 0 that find it set after a read that found it clear.
@@ -86,7 +87,8 @@ class ScreenTest : public testing::FormlibTest {
 
 class MonoScreenTest : public ScreenTest {
   protected:
-    MonoScreenTest() : ScreenTest([](platform::PcConfig& c) { c.adapter = platform::Adapter::mda; }) {}
+    MonoScreenTest()
+        : ScreenTest([](platform::PcConfig& c) { c.adapter = platform::Adapter::mda; }) {}
 };
 
 class NarrowScreenTest : public ScreenTest {
@@ -120,9 +122,10 @@ TEST_F(ScreenTest, QuikprtUsesTheLowByteOfTheAttribute) {
 
 TEST_F(ScreenTest, QuikprtWaitsTwoRetracesACharacterWithInterruptsOffForTheString) {
     quikprt("abc", 5, 5, 0x07);
-    EXPECT_TRUE(traced("cli ; retrace 3DA store B800:0288 'a' ; retrace 3DA store B800:0289 =07 ;"
-                       "      retrace 3DA store B800:028A 'b' ; retrace 3DA store B800:028B =07 ;"
-                       "      retrace 3DA store B800:028C 'c' ; retrace 3DA store B800:028D =07 ; sti"));
+    EXPECT_TRUE(
+        traced("cli ; retrace 3DA store B800:0288 'a' ; retrace 3DA store B800:0289 =07 ;"
+               "      retrace 3DA store B800:028A 'b' ; retrace 3DA store B800:028B =07 ;"
+               "      retrace 3DA store B800:028C 'c' ; retrace 3DA store B800:028D =07 ; sti"));
     EXPECT_TRUE(pc.interrupts_enabled());
 }
 
@@ -202,7 +205,7 @@ struct BoxCase {
 
 TEST_F(ScreenTest, BoxesDrawsEachFrameWhereItsTableSays) {
     const BoxCase cases[] = {
-        {1, 1, 1, 25, 39}, {2, 1, 41, 25, 80}, {3, 1, 1, 12, 80}, {4, 13, 1, 25, 80},
+        {1, 1, 1, 25, 39}, {2, 1, 41, 25, 80}, {3, 1, 1, 12, 80},  {4, 13, 1, 25, 80},
         {5, 1, 1, 25, 80}, {0, 5, 19, 19, 61}, {7, 5, 19, 19, 61},
     };
     for (const BoxCase& c : cases) {
@@ -275,9 +278,10 @@ TEST_F(ScreenTest, BoxesAttributeIsForegroundOnBlackWithBlinkFromBitFour) {
 
 TEST_F(ScreenTest, BoxesWaitsOnceACellWithInterruptsOffAroundEachWrite) {
     boxes(3, 1, 7);  // 12 rows of 80 cells
-    EXPECT_TRUE(traced("cli ; retrace 3DA ; store B800:0000 =07C9 ; sti ;"
-                       "(cli ; retrace 3DA ; store * [2] ; sti)x958 ;"
-                       "cli ; retrace 3DA ; store B800:077E =07BC ; sti"));
+    EXPECT_TRUE(
+        traced("cli ; retrace 3DA ; store B800:0000 =07C9 ; sti ;"
+               "(cli ; retrace 3DA ; store * [2] ; sti)x958 ;"
+               "cli ; retrace 3DA ; store B800:077E =07BC ; sti"));
 }
 
 TEST_F(NarrowScreenTest, BoxesOnFortyColumnsStaysInsideTheRows) {
@@ -378,7 +382,8 @@ TEST_F(ScreenTest, ScrollOfNoLinesBlanksTheRectangleInBlack) {
 TEST_F(ScreenTest, DscrollMovesRowsDownAndUscrollUp) {
     fill_screen(' ', 0x07);
     for (int row = 1; row <= 5; ++row)
-        pc.memory().write8(platform::video::colour_segment, uint16_t((row - 1) * 160), uint8_t('0' + row));
+        pc.memory().write8(platform::video::colour_segment, uint16_t((row - 1) * 160),
+                           uint8_t('0' + row));
     scroll("DSCROLL", 1, 1, 1, 5, 80);
     EXPECT_EQ(chars(1, 1, 1) + chars(2, 1, 1) + chars(5, 1, 1), " 14");
     EXPECT_EQ(attr_at(1, 1), 0x00);

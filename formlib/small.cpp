@@ -96,9 +96,14 @@ constexpr char word_separator = ' ';
 void CHRP(host::Frame& frame) {
     host::Sound& sound = frame.host().runtime().sound();
     switch (frame.get_int(0)) {
-        case rising: play_chirp(sound, rising_chirp); break;
-        case falling: play_chirp(sound, falling_chirp); break;
-        default: break;  // any other direction plays nothing
+        case rising:
+            play_chirp(sound, rising_chirp);
+            break;
+        case falling:
+            play_chirp(sound, falling_chirp);
+            break;
+        default:
+            break;  // any other direction plays nothing
     }
 }
 
@@ -124,9 +129,14 @@ void ERRMSG(host::Frame& frame) {
                     frame.address(1), frame.data_int(data::message_column, int16_t(shown.column)),
                     frame.address(2)});
     switch (frame.get_int(3)) {
-        case chirp_sound: frame.call("CHRP", {frame.data_int(data::message_chirp, rising)}); break;
-        case buzz_sound: frame.host().runtime().sound().sound(buzz_hz, buzz_ticks); break;
-        default: break;
+        case chirp_sound:
+            frame.call("CHRP", {frame.data_int(data::message_chirp, rising)});
+            break;
+        case buzz_sound:
+            frame.host().runtime().sound().sound(buzz_hz, buzz_ticks);
+            break;
+        default:
+            break;
     }
     frame.call("DLY", {frame.data_int(data::message_seconds, message_seconds)});
     frame.call("RSTSCRN", {buffer});

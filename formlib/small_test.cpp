@@ -35,15 +35,15 @@ class SmallTest : public testing::FormlibTest {
 
 TEST_F(SmallTest, ChrpRisesInTenTonesOfATenthOfATick) {
     call("CHRP", {int_var(1)});
-    EXPECT_EQ(frequencies(), (std::vector<double>{1500, 1775, 2050, 2325, 2600, 2875, 3150, 3425,
-                                                  3700, 3975}));
+    EXPECT_EQ(frequencies(),
+              (std::vector<double>{1500, 1775, 2050, 2325, 2600, 2875, 3150, 3425, 3700, 3975}));
     for (const host::Tone& t : sound().tones()) EXPECT_DOUBLE_EQ(t.seconds, 0.1 * tick_seconds);
 }
 
 TEST_F(SmallTest, ChrpFallsInTenTones) {
     call("CHRP", {int_var(0)});
-    EXPECT_EQ(frequencies(), (std::vector<double>{4000, 3725, 3450, 3175, 2900, 2625, 2350, 2075,
-                                                  1800, 1525}));
+    EXPECT_EQ(frequencies(),
+              (std::vector<double>{4000, 3725, 3450, 3175, 2900, 2625, 2350, 2075, 1800, 1525}));
 }
 
 TEST_F(SmallTest, ChrpWithAnotherDirectionIsSilent) {
@@ -90,14 +90,14 @@ TEST_F(SmallTest, DlyOfAnHourCrossingMidnightTakesAnHour) {
 TEST_F(SmallTest, ScrndumpWritesTwentyFourLinesOfSeventyNineCharacters) {
     fill_screen(' ', 0x07);
     const auto put = [&](int row, int column, char c) {
-        pc.memory().write8(platform::video::colour_segment, uint16_t(((row - 1) * 80 + column - 1) * 2),
-                           uint8_t(c));
+        pc.memory().write8(platform::video::colour_segment,
+                           uint16_t(((row - 1) * 80 + column - 1) * 2), uint8_t(c));
     };
     put(1, 1, 'A');
     put(1, 79, 'B');
-    put(1, 80, 'C');   // column 80 is not written
+    put(1, 80, 'C');  // column 80 is not written
     put(24, 2, 'D');
-    put(25, 1, 'E');   // nor is row 25
+    put(25, 1, 'E');  // nor is row 25
     files().open(1, "DUMP.TXT", host::FileMode::output);
     call("SCRNDUMP", {int_var(1)});
     files().close(1);
@@ -167,8 +167,7 @@ class ErrmsgTest : public SmallTest {
     // The message as it was shown: `count` cells of `row` from `column`.
     std::string shown_text(int row, int column, int count, int columns = 80) {
         std::string s;
-        for (int i = 0; i < count; ++i)
-            s += char(shown_cell(row, column + i, columns) & 0xFF);
+        for (int i = 0; i < count; ++i) s += char(shown_cell(row, column + i, columns) & 0xFF);
         return s;
     }
     uint16_t shown_cell(int row, int column, int columns = 80) {
@@ -259,7 +258,9 @@ TEST_F(ErrmsgTest, TheMessageCrossesMidnightInTwoSeconds) {
 
 class NarrowErrmsgTest : public ErrmsgTest {
   protected:
-    NarrowErrmsgTest() { pc.memory().write16(platform::bda::segment, platform::bda::screen_columns, 40); }
+    NarrowErrmsgTest() {
+        pc.memory().write16(platform::bda::segment, platform::bda::screen_columns, 40);
+    }
 };
 
 TEST_F(NarrowErrmsgTest, OnFortyColumnsTheMessageIsCutAtTheRowsEnd) {
@@ -350,7 +351,8 @@ TEST_F(CmdlineTest, MoreWordsThanElementsLeaveTheRestOfTheLineInTheLastElement) 
     for (uint16_t i = 0; i < 32; ++i) bytes_after.push_back(host.peek(uint16_t(after + i)));
     EXPECT_EQ(call_cmdline(), 3);
     EXPECT_EQ(elements(3), (Words{"A", "B", "C D E"}));
-    for (uint16_t i = 0; i < 32; ++i) EXPECT_EQ(host.peek(uint16_t(after + i)), bytes_after[i]) << i;
+    for (uint16_t i = 0; i < 32; ++i)
+        EXPECT_EQ(host.peek(uint16_t(after + i)), bytes_after[i]) << i;
 }
 
 TEST_F(CmdlineTest, AnArrayOfOneElementTakesTheWholeLine) {

@@ -29,8 +29,7 @@ class FormlibTest : public host::testing::RuntimeFixture, public host::testing::
         return pc.memory().read8(pc.video_segment(), cell(row, column, columns));
     }
     uint8_t attr_at(int row, int column, int columns = 80) {
-        return pc.memory().read8(pc.video_segment(),
-                                 uint16_t(cell(row, column, columns) + 1));
+        return pc.memory().read8(pc.video_segment(), uint16_t(cell(row, column, columns) + 1));
     }
     // `count` characters of a row from `column`.
     std::string chars(int row, int column, int count) {

@@ -20,7 +20,7 @@ namespace {
 // Styles 1-4; any other draws the double lines of style 1.
 const FrameStyle& border(int16_t style) {
     return style >= 1 && style <= int16_t(frame_styles.size()) ? frame_styles[size_t(style - 1)]
-                                                                : frame_styles[0];
+                                                               : frame_styles[0];
 }
 
 constexpr int16_t exploding = 1;  // mode 0 draws at once

@@ -24,8 +24,9 @@ class WindowTest : public testing::FormlibTest {
     // WDW; the caller's sound variable afterwards.
     int16_t wdw(const Window& w) {
         const uint16_t sound_var = int_var(w.sound);
-        call("WDW", {int_var(w.top), int_var(w.left), int_var(w.bottom), int_var(w.right), sound_var,
-                     int_var(w.mode), int_var(w.style), int_var(w.attribute), string_var(w.title)});
+        call("WDW",
+             {int_var(w.top), int_var(w.left), int_var(w.bottom), int_var(w.right), sound_var,
+              int_var(w.mode), int_var(w.style), int_var(w.attribute), string_var(w.title)});
         return int_at(sound_var);
     }
     std::string row_chars(int row, int from, int to) { return chars(row, from, to - from + 1); }
@@ -74,10 +75,8 @@ TEST_F(WindowTest, EachStyleHasItsCharacters) {
         int16_t style;
         uint8_t tl, across, tr, side, bl, br;
     } cases[] = {
-        {1, 201, 205, 187, 186, 200, 188},
-        {2, 213, 205, 184, 179, 212, 190},
-        {3, 218, 196, 191, 179, 192, 217},
-        {4, 214, 196, 183, 186, 211, 189},
+        {1, 201, 205, 187, 186, 200, 188}, {2, 213, 205, 184, 179, 212, 190},
+        {3, 218, 196, 191, 179, 192, 217}, {4, 214, 196, 183, 186, 211, 189},
         {0, 201, 205, 187, 186, 200, 188},  // outside 1-4: the double lines
         {7, 201, 205, 187, 186, 200, 188},
     };
@@ -87,7 +86,8 @@ TEST_F(WindowTest, EachStyleHasItsCharacters) {
         w.title = "";
         wdw(w);
         EXPECT_EQ(row_chars(4, 9, 20), char(c.tl) + run(c.across, 10) + char(c.tr)) << c.style;
-        EXPECT_EQ(row_chars(6, 9, 20), char(c.side) + std::string(10, ' ') + char(c.side)) << c.style;
+        EXPECT_EQ(row_chars(6, 9, 20), char(c.side) + std::string(10, ' ') + char(c.side))
+            << c.style;
         EXPECT_EQ(row_chars(8, 9, 20), char(c.bl) + run(c.across, 10) + char(c.br)) << c.style;
     }
 }
@@ -159,7 +159,8 @@ TEST_F(WindowTest, AnExplodingWindowShowsItsTitleFromTheFirstFrameWideEnough) {
     EXPECT_EQ(frames_with_title, 2u);
     EXPECT_EQ(top_left_corners(trace).size(), 3u);
     // (22 - 9 - 2) / 2 = 5.5: the bracket in position 6.
-    EXPECT_EQ(row_chars(9, 9, 30), char(201) + run(205, 4) + "[Nine-char]" + run(205, 5) + char(187));
+    EXPECT_EQ(row_chars(9, 9, 30),
+              char(201) + run(205, 4) + "[Nine-char]" + run(205, 5) + char(187));
 }
 
 TEST_F(WindowTest, AWindowThatIsItsOwnCentreIsDrawnOnce) {

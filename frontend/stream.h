@@ -96,9 +96,9 @@ class Stream : public platform::FrontendLink {
     std::ostream& out_;
     KeyDecoder decoder_;
     bool input_ended_ = false;
-    bool held_with_key_ = false;  // 0040:0017 shows the modifiers of the key given last
-    std::optional<Look> last_poll_;                           // since the last blocking wait
-    uint32_t working_polls_ = 0;                              // polls in a row that did not wait
+    bool held_with_key_ = false;     // 0040:0017 shows the modifiers of the key given last
+    std::optional<Look> last_poll_;  // since the last blocking wait
+    uint32_t working_polls_ = 0;     // polls in a row that did not wait
     std::optional<std::chrono::microseconds> waiting_since_;  // on the program's clock
     std::string pending_;  // console text as UTF-8, not yet handed to the output
     std::chrono::steady_clock::time_point pending_since_{};

@@ -57,8 +57,8 @@ class ScriptedProgram {
         pc_.memory().write8(0xB800, bottom, uint8_t('0' + ++lines_ % 10));
         pc_.memory().write16(bda::segment, bda::cursor_pos, uint16_t(20 << 8));
         platform::Regs regs;
-        regs.ax = 0x0601;          // scroll up one line
-        regs.cx = 0x0500;          // rows 5-20, columns 0-39
+        regs.ax = 0x0601;  // scroll up one line
+        regs.cx = 0x0500;  // rows 5-20, columns 0-39
         regs.dx = uint16_t(20 << 8 | 39);
         pc_.interrupt(0x10, regs);
     }

@@ -358,13 +358,16 @@ TEST_F(CallTest, RefusalsNameTheRoutineAndTouchNothing) {
     const ArrayDescriptor a = host.array(host.new_array(2, 3));
     const RefusedCall cases[] = {
         {"order", {1, 2}, "Argument-count mismatch: ORDER takes 3 arguments, this CALL passes 2"},
-        {"ORDER", {1, 2, 3, 4},
+        {"ORDER",
+         {1, 2, 3, 4},
          "Argument-count mismatch: ORDER takes 3 arguments, this CALL passes 4"},
         {"TEXT", {}, "Argument-count mismatch: TEXT takes 1 argument, this CALL passes 0"},
         {"NOTHING", {7}, "Argument-count mismatch: NOTHING takes 0 arguments, this CALL passes 1"},
-        {"ARRAY", {1, 2, 3, 4, 5, 6},
+        {"ARRAY",
+         {1, 2, 3, 4, 5, 6},
          "Argument-count mismatch: ARRAY takes 2 arguments, this CALL passes 6"},
-        {"ARRAY", {1, 2},
+        {"ARRAY",
+         {1, 2},
          "Parameter type mismatch: argument 2 of ARRAY is a whole array, passed as name(); "
          "this CALL passes a single value"},
         {"ARRAY", Arguments().add_array(a).add(1),
@@ -501,7 +504,8 @@ TEST_F(CallTest, ARefusedCallWithinALibraryFailsTheCallFromBasic) {
     pc.cpu().si = 0x5151;
     const RefusedCall cases[] = {
         {"CALLS_OTHER", {}, "CALLS_OTHER: OTHER is not a routine of testlib"},
-        {"CALLS_SHORT", {1},
+        {"CALLS_SHORT",
+         {1},
          "CALLS_SHORT: Argument-count mismatch: ORDER takes 3 arguments, this CALL passes 1"},
         {"CALLS_BAD", {1}, "CALLS_BAD: BAD_SI did not preserve SI"},
     };

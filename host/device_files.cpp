@@ -93,8 +93,9 @@ SerialSettings serial_settings(std::string_view text) {
         if (std::find(speeds.begin(), speeds.end(), s.speed) == speeds.end()) bad_name();
     }
     if (given(1)) {
-        const auto p = std::find_if(parities.begin(), parities.end(),
-                                    [&](const Parity& x) { return parts[1] == std::string_view(&x.letter, 1); });
+        const auto p = std::find_if(parities.begin(), parities.end(), [&](const Parity& x) {
+            return parts[1] == std::string_view(&x.letter, 1);
+        });
         if (p == parities.end()) bad_name();
         s.parity_bits = p->bits;
     }

@@ -63,9 +63,9 @@ TEST_F(DeviceFilesTest, NothingIsReceivedOnASerialPort) {
 }
 
 TEST_F(DeviceFilesTest, SettingsTheSerialPortDoesNotKnowAreBadFileNames) {
-    for (const char* name : {"COM1:9601", "COM1:9600,X", "COM1:9600,N,9", "COM1:9600,N,8,3",
-                             "COM1:9600,N,8,1,ZZ", "COM1:9600,N,8,1,LF5", "COM1:-300",
-                             "SCRN:X", "KYBD:1"})
+    for (const char* name :
+         {"COM1:9601", "COM1:9600,X", "COM1:9600,N,9", "COM1:9600,N,8,3", "COM1:9600,N,8,1,ZZ",
+          "COM1:9600,N,8,1,LF5", "COM1:-300", "SCRN:X", "KYBD:1"})
         EXPECT_EQ(error_code([&] { files().open(1, name, FileMode::random); }),
                   basic_error::bad_file_name)
             << name;
@@ -96,7 +96,7 @@ TEST_F(DeviceFilesTest, TheScreenAndTheKeyboard) {
     EXPECT_EQ(files().input_bytes(2, 1), "a");
     EXPECT_EQ(files().input_item(2, false), "b");
     EXPECT_EQ(files().input_item(2, true), "7");  // Enter ends it, with no key more to wait for
-    EXPECT_EQ(row_text(2), "");  // KYBD: shows nothing
+    EXPECT_EQ(row_text(2), "");                   // KYBD: shows nothing
     files().close_all();
     // Neither took a DOS handle: the console's standard handles stay open.
     platform::Regs r;

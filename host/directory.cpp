@@ -102,8 +102,7 @@ std::vector<Found> find_all(Host& host, std::string_view spec, uint16_t attribut
 }
 
 // A DOS call that takes one name at DS:DX, and a second at ES:DI.
-Regs name_call(Host& host, uint8_t function, std::string_view name,
-               std::string_view second = {}) {
+Regs name_call(Host& host, uint8_t function, std::string_view name, std::string_view second = {}) {
     Scratch names(host, 2 * pattern_bytes);
     names.put_asciiz(0, name);
     names.put_asciiz(pattern_bytes, second);

@@ -17,9 +17,9 @@ namespace qbkit::host {
 
 namespace {
 
-using platform::Regs;
 using file_handles::checked;
 using file_handles::handle_request;
+using platform::Regs;
 namespace int21 = platform::int21;
 
 using ascii::ctrl_z;
@@ -54,7 +54,6 @@ void check_number(int number) {
 }
 
 }  // namespace
-
 
 namespace file_handles {
 
@@ -123,8 +122,7 @@ bool FileTable::open_elsewhere_conflicts(const std::filesystem::path& host_file,
                                          FileMode mode) const {
     if (host_file.empty()) return false;
     return std::any_of(files_.begin(), files_.end(), [&](const auto& f) {
-        return f && f->host_file == host_file &&
-               (writes_text(mode) || writes_text(f->mode));
+        return f && f->host_file == host_file && (writes_text(mode) || writes_text(f->mode));
     });
 }
 
@@ -186,7 +184,8 @@ void FileTable::open(int number, std::string_view name, FileMode mode, const Ope
     if (files_[size_t(number)]) throw BasicError{basic_error::file_already_open};
     if (open_device(number, name, mode)) return;
     if (!file_handles::valid_dos_name(name)) throw BasicError{basic_error::bad_file_name};
-    const uint16_t record_length = options.record_length ? options.record_length : default_record_length;
+    const uint16_t record_length =
+        options.record_length ? options.record_length : default_record_length;
     if (record_length > max_record_length) throw BasicError{basic_error::bad_record_length};
     const std::filesystem::path host_file = resolved_host_file(name);
     if (open_elsewhere_conflicts(host_file, mode)) throw BasicError{basic_error::file_already_open};

@@ -123,7 +123,7 @@ class FileTable {
     OpenFile& file(int number);
     OpenFile& output_file(int number);
     OpenFile& input_file(int number);
-    OpenFile& disk_file(int number);  // no device of BASIC, else 54
+    OpenFile& disk_file(int number);                   // no device of BASIC, else 54
     OpenFile& record_file(int number, FileMode mode);  // RANDOM or BINARY, else 54
     OpenFile& printer();
     // --- BASIC's devices (device_files.cpp)

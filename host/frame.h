@@ -19,8 +19,7 @@ class Frame {
     static constexpr uint16_t first_argument = 6;
 
     // For a call whose BP is set and whose `words` are pushed above it.
-    Frame(Host& host, const Routine& routine, size_t library, uint16_t private_data,
-          size_t words)
+    Frame(Host& host, const Routine& routine, size_t library, uint16_t private_data, size_t words)
         : host_(host),
           routine_(routine),
           library_(library),

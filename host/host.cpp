@@ -49,7 +49,7 @@ struct Host::Core {
     StringSpace strings;  // above the heap, sharing its room
     uint32_t stack_bottom = layout::default_stack_bottom;
     Resolver resolver;
-    std::vector<uint16_t> private_data;  // of each library, in load order
+    std::vector<uint16_t> private_data;               // of each library, in load order
     std::unordered_map<std::string, Common> commons;  // by upper-cased name
     std::vector<uint8_t> frame;  // a CALL's frame as its pushes leave it, reused
 };

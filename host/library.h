@@ -53,8 +53,8 @@ constexpr uint32_t whole_arrays(std::same_as<int> auto... n) {
 }
 
 struct Routine {
-    std::string_view name;    // upper case, as CALL names it
-    uint16_t arguments = 0;   // as the CALL lists them
+    std::string_view name;   // upper case, as CALL names it
+    uint16_t arguments = 0;  // as the CALL lists them
     RoutineEntry entry = nullptr;
     uint32_t array_arguments = 0;  // whole_arrays(...) of them; none unless given
 

@@ -9,9 +9,9 @@ namespace qbkit::host {
 
 namespace {
 
-using platform::Regs;
 using file_handles::checked;
 using file_handles::handle_request;
+using platform::Regs;
 namespace int21 = platform::int21;
 
 // clang-format off

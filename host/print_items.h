@@ -22,7 +22,7 @@ class Runtime;
 // file's last line end and have no width.
 class PrintItems {
   public:
-    explicit PrintItems(Runtime& runtime);  // PRINT: the screen
+    explicit PrintItems(Runtime& runtime);          // PRINT: the screen
     PrintItems(Runtime& runtime, int file_number);  // PRINT #: an open file
     static PrintItems printer(Runtime& runtime);    // LPRINT: as a file
 

@@ -10,9 +10,9 @@ namespace qbkit::host {
 
 namespace {
 
-using platform::Regs;
 using file_handles::checked;
 using file_handles::handle_request;
+using platform::Regs;
 namespace int21 = platform::int21;
 
 // clang-format off
@@ -174,9 +174,8 @@ void FileTable::seek(int number, uint32_t position) {
     OpenFile& f = disk_file(number);
     if (position < 1) throw BasicError{basic_error::bad_record_number};
     check_position(position);
-    const uint32_t offset = f.mode == FileMode::random
-                                ? record_offset(position - 1, f.record_length)
-                                : position - 1;
+    const uint32_t offset =
+        f.mode == FileMode::random ? record_offset(position - 1, f.record_length) : position - 1;
     switch (f.mode) {
         case FileMode::input:
             f.data_at = offset;

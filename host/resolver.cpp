@@ -239,9 +239,8 @@ std::string Resolver::mismatch(const Routine& routine, Signature call) {
                std::to_string(call.arguments);
     for (int n = 0; n < takes.arguments; ++n) {
         if (takes.is_array(n) == call.is_array(n)) continue;
-        const std::string which =
-            "Parameter type mismatch: argument " + std::to_string(n + 1) + " of " +
-            std::string(routine.name);
+        const std::string which = "Parameter type mismatch: argument " + std::to_string(n + 1) +
+                                  " of " + std::string(routine.name);
         return takes.is_array(n)
                    ? which + " is a whole array, passed as name(); this CALL passes a single value"
                    : which + " is a single value; this CALL passes a whole array";

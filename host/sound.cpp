@@ -1,8 +1,8 @@
 // BEEP, SOUND and PLAY on the sound device that records every tone.
 #include "host/sound.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "host/errors.h"

@@ -70,7 +70,7 @@ class Sound {
     std::unique_ptr<MusicState> music_;
     bool speaker_sounding_ = false;
     double speaker_hz_ = 0;
-    double speaker_since_ = 0;  // clock_seconds() when it started
+    double speaker_since_ = 0;      // clock_seconds() when it started
     std::deque<Micros> note_ends_;  // when each queued note ends, in the clock's elapsed time
 };
 

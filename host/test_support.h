@@ -33,7 +33,9 @@ class Calls {
         calls_host_.assign(descriptor, text);
         return descriptor;
     }
-    std::string string_at(uint16_t descriptor) const { return calls_host_.string_value(descriptor); }
+    std::string string_at(uint16_t descriptor) const {
+        return calls_host_.string_value(descriptor);
+    }
 
     // CALL name(args...) with the arguments' addresses; fails the test when
     // the host refuses or the routine breaks the frame.

@@ -34,7 +34,8 @@ inline std::string ascii_upper(std::string_view text) {
 
 // Whether two texts are the same once both are upper-cased so.
 inline bool same_upper(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+    return std::ranges::equal(a, b,
+                              [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
 }
 
 // --- eight bytes at a time

@@ -13,7 +13,7 @@ constexpr uint32_t max_status_reads = 0x10000;
 
 void wait_for_status(Pc& pc, uint16_t port, bool retrace) {
     for (uint32_t reads = 0; reads < max_status_reads; ++reads)
-        if (((pc.in(port) & video::status_retrace) != 0) == retrace) return;
+        if (((pc.in(port)&video::status_retrace) != 0) == retrace) return;
 }
 
 uint16_t segment_of(bool monochrome) {

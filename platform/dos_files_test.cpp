@@ -206,13 +206,16 @@ TEST(DosPackedTime, RoundTripsThroughHostTime) {
     for (const Moment& m : {Moment{1980, 1, 1, 0, 0, 0}, Moment{1999, 12, 31, 23, 59, 58},
                             Moment{2024, 2, 29, 12, 30, 10}, Moment{2107, 12, 31, 23, 59, 58}}) {
         const PackedDateTime p = packed(m.year, m.month, m.day, m.hour, m.minute, m.second);
-        const std::time_t host = HostFiles::local_time(m.year, m.month, m.day, m.hour, m.minute, m.second);
+        const std::time_t host =
+            HostFiles::local_time(m.year, m.month, m.day, m.hour, m.minute, m.second);
         EXPECT_EQ(unpack_local_time(p), host) << m.year;
         EXPECT_EQ(pack_local_time(host), p) << m.year;
     }
     // Odd seconds fall to the even second below; the year range is clamped.
-    EXPECT_EQ(pack_local_time(HostFiles::local_time(1988, 6, 15, 14, 35, 7)), packed(1988, 6, 15, 14, 35, 6));
-    EXPECT_EQ(pack_local_time(HostFiles::local_time(1975, 6, 1, 12, 0, 0)), packed(1980, 1, 1, 0, 0, 0));
+    EXPECT_EQ(pack_local_time(HostFiles::local_time(1988, 6, 15, 14, 35, 7)),
+              packed(1988, 6, 15, 14, 35, 6));
+    EXPECT_EQ(pack_local_time(HostFiles::local_time(1975, 6, 1, 12, 0, 0)),
+              packed(1980, 1, 1, 0, 0, 0));
 }
 
 TEST_F(DosFiles, FileDateAndTimeFollowTheHostModificationTime) {

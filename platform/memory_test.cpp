@@ -167,12 +167,12 @@ TEST(MemoryCopyBytes, MatchesAReadThenAWriteBetweenSegmentsIncludingWraps) {
         uint16_t to_segment, to, from_segment, from, count;
     };
     const Case cases[] = {
-        {0x1000, 0x0200, 0xB800, 0x1000, 4000},  // a page into a buffer
-        {0xB800, 0x1000, 0x1000, 0x0200, 4000},  // and back
-        {0x1000, 0xFFF0, 0xB800, 0x0000, 0x40},  // the destination wraps inside its segment
-        {0xB800, 0x0000, 0x1000, 0xFFE0, 0x40},  // the source does
-        {0x1010, 0x0000, 0x1000, 0x0080, 0x100}, // overlapping through different segments
-        {0xFFFF, 0x0000, 0x2000, 0x0020, 0x30},  // past 1 MiB: 8086 wrap-around
+        {0x1000, 0x0200, 0xB800, 0x1000, 4000},   // a page into a buffer
+        {0xB800, 0x1000, 0x1000, 0x0200, 4000},   // and back
+        {0x1000, 0xFFF0, 0xB800, 0x0000, 0x40},   // the destination wraps inside its segment
+        {0xB800, 0x0000, 0x1000, 0xFFE0, 0x40},   // the source does
+        {0x1010, 0x0000, 0x1000, 0x0080, 0x100},  // overlapping through different segments
+        {0xFFFF, 0x0000, 0x2000, 0x0020, 0x30},   // past 1 MiB: 8086 wrap-around
     };
     for (const auto& c : cases) {
         auto fast = std::make_unique<Memory>(), slow = std::make_unique<Memory>();

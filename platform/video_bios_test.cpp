@@ -121,9 +121,7 @@ TEST_F(VideoBios, ScrollsThatMoveRowsAreCounted) {
         uint16_t bottom_right;
         uint64_t counted;
     } cases[] = {
-        {0x06, 1, rc(10, 40), 1},
-        {0x07, 3, rc(10, 40), 1},
-        {0x06, 0, rc(10, 40), 0},
+        {0x06, 1, rc(10, 40), 1},  {0x07, 3, rc(10, 40), 1}, {0x06, 0, rc(10, 40), 0},
         {0x07, 11, rc(10, 40), 0},  // as many lines as the rectangle holds
         {0x06, 1, rc(0, 40), 0},    // a rectangle of one row
     };

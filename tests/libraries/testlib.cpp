@@ -25,7 +25,8 @@ constexpr DataField calls           = greeting.then(                      2);
 constexpr DataField doubled         = calls.then(                         2);
 constexpr uint16_t private_bytes    = doubled.end();
 // clang-format on
-constexpr std::array<uint8_t, greeting.bytes> initial_image = {'T', 'E', 'S', 'T', 'L', 'I', 'B', '!'};
+constexpr std::array<uint8_t, greeting.bytes> initial_image = {'T', 'E', 'S', 'T',
+                                                               'L', 'I', 'B', '!'};
 
 // The COMMON block the program shares with TLCOMMON: two integers.
 constexpr std::string_view block_name = "TLVARS";

@@ -187,7 +187,7 @@ enum class Op : uint8_t {
     randomize,
     read,     // the references in args from the DATA items
     restore,  // the next READ starts at DATA item aux
-    open,        // args: name, number, LEN or null[, the mode letter of the older form]; aux below
+    open,     // args: name, number, LEN or null[, the mode letter of the older form]; aux below
     close,
     input_file,  // INPUT #: args[0] the number, then the references
     write,       // WRITE: args[0] the number or null (the screen), then the values
@@ -203,14 +203,14 @@ enum class Op : uint8_t {
     on_error,
     resume,
     files,
-    sleep,        // args[0] the seconds, or none
-    width,        // columns, rows: either may be null
-    screen_mode,  // mode, colour switch, active page, visual page: all but the mode may be null
-    out,          // OUT port, value
-    wait,         // WAIT port, AND mask[, XOR mask]
-    bsave,        // BSAVE name, offset, length
-    bload,        // BLOAD name[, offset]
-    shell,        // SHELL[ command]: refused when it runs
+    sleep,         // args[0] the seconds, or none
+    width,         // columns, rows: either may be null
+    screen_mode,   // mode, colour switch, active page, visual page: all but the mode may be null
+    out,           // OUT port, value
+    wait,          // WAIT port, AND mask[, XOR mask]
+    bsave,         // BSAVE name, offset, length
+    bload,         // BLOAD name[, offset]
+    shell,         // SHELL[ command]: refused when it runs
     on_event,      // ON KEY(args[0]) / TIMER / PLAY GOSUB target_pc (-1: none); aux the source
     event_switch,  // KEY(args[0]) / TIMER / PLAY ON, OFF, STOP; aux event_switch_code()
     key,           // KEY n, text$ (args) or KEY ON, OFF, LIST; aux a KeyStatement

@@ -8,8 +8,8 @@
 #include "host/numbers.h"
 #include "host/runtime.h"
 #include "tools/qbrun/interpreter.h"
-#include "tools/qbrun/stack.h"
 #include "tools/qbrun/number_bytes.h"
+#include "tools/qbrun/stack.h"
 
 namespace qbkit::qbrun {
 
@@ -263,7 +263,8 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::string(runtime.console().inkey());
         case Builtin::input: {
             const size_t n = size_t(count_argument(whole(0)));
-            if (a.size() > 1) return Value::string(runtime.files().input_bytes(int(whole(1)), uint16_t(n)));
+            if (a.size() > 1)
+                return Value::string(runtime.files().input_bytes(int(whole(1)), uint16_t(n)));
             std::string keys;
             while (keys.size() < n) keys += runtime.console().wait_character();
             return Value::string(keys);

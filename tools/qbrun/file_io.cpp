@@ -104,9 +104,8 @@ void Interpreter::write_items(const Instr& in) {
         const Value v = eval(*in.args[i]);
         line += v.is_string() ? '"' + v.s + '"' : number_text(v);
     }
-    host::PrintItems out = in.args[0]
-                               ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
-                               : host::PrintItems(host_.runtime());
+    host::PrintItems out = in.args[0] ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
+                                      : host::PrintItems(host_.runtime());
     out.text(line);
     out.line_end();
 }
@@ -162,8 +161,9 @@ void Interpreter::transfer(const Instr& in) {
                 bytes.insert(0, {char(n & 0xFF), char(n >> 8)});
             }
             if (bytes.size() > length) throw BasicError{err::bad_record_length};
-            memory_.write_bytes(ds_, buffer,
-                                std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            memory_.write_bytes(
+                ds_, buffer,
+                std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         }
         return files.put_record(number, position);
     }

@@ -71,7 +71,8 @@ void Parser::expand_includes() {
         if (t.kind != TokenKind::metacommand || t.text != "$INCLUDE") continue;
         const SourcePos pos{t.line, t.column};
         const auto name = quoted_name(t.argument);
-        if (!name) fail_at(pos, "$INCLUDE needs a file name in single quotes: '$INCLUDE: 'FILE.BI'");
+        if (!name)
+            fail_at(pos, "$INCLUDE needs a file name in single quotes: '$INCLUDE: 'FILE.BI'");
         if (++included > most_includes) fail_at(pos, "Too many $INCLUDE files");
         const auto file = host_file(root.empty() ? fs::path(".") : root, *name);
         if (!file) fail_at(pos, "Include file not found: " + *name);

@@ -638,7 +638,7 @@ void Interpreter::resume(const Instr& in, Frame& frame) {
 
 void Interpreter::print(const Instr& in) {
     const bool to_file = in.aux == print_to_file;
-    host::PrintItems out = to_file                       ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
+    host::PrintItems out = to_file ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
                            : in.aux == print_to_printer ? host::PrintItems::printer(host_.runtime())
                                                         : host::PrintItems(host_.runtime());
     const Expr* using_format = in.args[to_file ? 1 : 0].get();

@@ -238,8 +238,8 @@ class Interpreter {
     };
     std::vector<EventHandler> event_handlers_;  // handlers running, innermost last
     uint32_t event_steps_ = 0;                  // statements run while a trap is set
-    int event_depth_ = 0;       // handlers running from inside procedures, nested
-    int event_return_pc_ = -1;  // RETURN line that ended such a handler
+    int event_depth_ = 0;                       // handlers running from inside procedures, nested
+    int event_return_pc_ = -1;                  // RETURN line that ended such a handler
     // RND (the current segment of DEF SEG is the host's)
     uint32_t rnd_seed_;
     float rnd_last_ = 0;

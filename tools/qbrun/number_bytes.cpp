@@ -79,8 +79,8 @@ std::string mbf_bytes(Parts p, int mantissa_bits, int bytes) {
     const int e = p.exponent + mbf_exponent_bias;
     if (p.zero || e < 1) return std::string(size_t(bytes), '\0');
     if (e > mbf_exponent_max) throw BasicError{err::overflow};
-    const uint64_t bits = uint64_t(e) << (mantissa_bits + 1) |
-                          uint64_t(p.negative) << mantissa_bits | p.mantissa;
+    const uint64_t bits =
+        uint64_t(e) << (mantissa_bits + 1) | uint64_t(p.negative) << mantissa_bits | p.mantissa;
     return little_endian(bits, bytes);
 }
 
@@ -146,8 +146,8 @@ std::string double_mbf_bytes(double value) {
 
 float single_of_mbf_bytes(std::string_view bytes) {
     const Parts p = parts_of_mbf(bytes, mbf_single_mantissa_bits, 4);
-    return std::bit_cast<float>(uint32_t(
-        ieee_bits(p, single_mantissa_bits, single_exponent_bias, single_exponent_all)));
+    return std::bit_cast<float>(
+        uint32_t(ieee_bits(p, single_mantissa_bits, single_exponent_bias, single_exponent_all)));
 }
 
 double double_of_mbf_bytes(std::string_view bytes) {

@@ -317,13 +317,14 @@ TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
 }
 
 TEST(EventStatements, AreParsedWithTheirLabelsAndMistakesNamed) {
-    EXPECT_NO_THROW(parse("ON KEY(1) GOSUB a: KEY(1) ON: KEY(1) STOP: KEY(1) OFF\n"
-                          "ON TIMER(5) GOSUB a: TIMER ON: TIMER STOP: TIMER OFF\n"
-                          "ON PLAY(4) GOSUB a: PLAY ON: PLAY STOP: PLAY OFF: PLAY \"C\"\n"
-                          "ON KEY(2) GOSUB 0: KEY 15, CHR$(0) + CHR$(30): KEY 1, \"DIR\"\n"
-                          "KEY ON: KEY OFF: KEY LIST: n = PLAY(0)\n"
-                          "a: RETURN\nb: RETURN a\n",
-                          "T.BAS"));
+    EXPECT_NO_THROW(
+        parse("ON KEY(1) GOSUB a: KEY(1) ON: KEY(1) STOP: KEY(1) OFF\n"
+              "ON TIMER(5) GOSUB a: TIMER ON: TIMER STOP: TIMER OFF\n"
+              "ON PLAY(4) GOSUB a: PLAY ON: PLAY STOP: PLAY OFF: PLAY \"C\"\n"
+              "ON KEY(2) GOSUB 0: KEY 15, CHR$(0) + CHR$(30): KEY 1, \"DIR\"\n"
+              "KEY ON: KEY OFF: KEY LIST: n = PLAY(0)\n"
+              "a: RETURN\nb: RETURN a\n",
+              "T.BAS"));
     // clang-format off
     const Fault faults[] = {
         {"KEY(1) START\n",                  1, 8,  "Expected ON, OFF or STOP, found START"},
