@@ -15,7 +15,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 0> files{};
 }  // namespace
 
 std::optional<std::string_view> builtin_include(std::string_view name) {
-    const std::string wanted = host::ascii_upper(std::string(name));
+    const std::string wanted = host::ascii_upper(name);
     for (const auto& [file_name, text] : files)
         if (file_name == wanted) return text;
     return std::nullopt;
