@@ -14,15 +14,13 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 
 namespace qbkit::frontend {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
-constexpr uint8_t del = 0x7F;
+using platform::ascii::cr, platform::ascii::esc, platform::ascii::lf;
 constexpr uint8_t grey_key = 0xE0;  // the character the BIOS gets for the grey cursor keys
 
 namespace kbflag = platform::kbflag;
@@ -287,7 +285,7 @@ void KeyDecoder::decode_control_or_ascii(uint8_t byte) {
         if (!after_cr_) key(scan::enter, cr);
         return;
     }
-    if (byte == del) return key(scan::backspace, 0x08);
+    if (byte == platform::ascii::del) return key(scan::backspace, 0x08);
     for (const auto& entry : control_keys)
         if (entry.byte == byte) return key(entry.key);
     if (byte < 0x20) {  // Ctrl+letter: the letter's key, character 1-26
