@@ -1,6 +1,8 @@
 // The statements of the PC's devices, parsed and run: LPRINT (and LPRINT
 // USING) to the printer, OUT and WAIT on the I/O ports, BSAVE and BLOAD of
-// memory in the current segment, and SHELL, which is refused.
+// memory in the current segment, and SHELL, which runs the built-in command
+// interpreter over the modelled DOS.
+#include "host/command_interpreter.h"
 #include "host/errors.h"
 #include "host/files.h"
 #include "host/runtime.h"
@@ -99,9 +101,15 @@ void Interpreter::device_statement(const Instr& in) {
             host::bload(host_, name, host_.current_segment(), offset);
             break;
         }
-        default:  // SHELL: no host command is ever run
-            if (!in.args.empty()) eval_string(*in.args[0]);
-            throw BasicError{err::advanced_feature};
+        default: {  // SHELL: the built-in interpreter, never a host command
+            host::CommandInterpreter shell(host_);
+            if (!in.args.empty() && in.args[0]) {
+                shell.run(eval_string(*in.args[0]));
+            } else {
+                shell.interact();
+            }
+            break;
+        }
     }
 }
 
