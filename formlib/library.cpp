@@ -27,7 +27,7 @@ constexpr host::Routine routines[] = {
     {"DSCROLL",        5,    DSCROLL},
     {"USCROLL",        5,    USCROLL},
     {"PRTSCRN",        0,    PRTSCRN},
-    // small routines
+    // chirp and delay, message box, screen dump, command line
     {"CHRP",           1,    CHRP},
     {"DLY",            1,    DLY},
     {"ERRMSG",         4,    ERRMSG},
