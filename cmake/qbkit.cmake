@@ -33,7 +33,7 @@ function(qbkit_add_tests name tests core test_deps)
     # NO_PRETTY_VALUES: a parameterised test is named by its own name
     # generator alone, without gtest's print of the parameter after it.
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
-                         PROPERTIES ENVIRONMENT "QBKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR};QBKIT_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+                         PROPERTIES LABELS unit ENVIRONMENT "QBKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR};QBKIT_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   endif()
 endfunction()
 

@@ -4,6 +4,7 @@
 # SIGTERM sent twice at once, must end it in order: status 128 + n, the log
 # whole on disk, the screen dump written.   Usage: signal_check.sh QBRUN
 set -u
+exec </dev/null  # a program run here never reads the terminal ctest has
 qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

@@ -8,6 +8,10 @@
 # wait_tenths: how long wait_for and wait_gone wait, in tenths of a second.
 # wait_stops=yes: a wait that times out ends the script (status 1).
 
+# No check reads the terminal it was started from: the programs run outside
+# tmux (stream mode) take their keys from a pipe or from nothing.
+exec </dev/null
+
 # The absolute path of PATH.
 absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
 

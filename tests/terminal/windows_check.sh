@@ -6,7 +6,7 @@
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
 
-(cd "$work" && QBKIT_CLOCK=2026-03-15T10:30:00 QBKIT_SCREEN="$work/stream.txt" "$qbrun" "$examples/WINDOWS.BAS" >/dev/null 2>&1) ||
+(cd "$work" && QBKIT_CLOCK=2026-03-15T10:30:00 QBKIT_SCREEN="$work/stream.txt" "$qbrun" "$examples/WINDOWS.BAS" </dev/null >/dev/null 2>&1) ||
     fail "stream mode run failed"
 
 start_session "cd '$work' && QBKIT_SCREEN='$work/terminal.txt' '$qbrun' '$examples/WINDOWS.BAS'; echo EXIT=\$?; sleep 30"
