@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/text.h"
+#include "platform/text.h"
 
 namespace qbkit::frontend {
 
@@ -92,15 +92,15 @@ bool is_own_utf8(char c, bool keep_line_ends) {
 // Whether all eight bytes of `word` are printable ASCII (20h-7Eh): none
 // below 20h, none with bit 7, none equal to 7Fh.
 constexpr bool all_printable(uint64_t word) {
-    using host::any_byte_below, host::byte_ones;
-    return (word & host::byte_high_bits) == 0 && !any_byte_below(word, ' ') &&
+    using platform::any_byte_below, platform::byte_ones;
+    return (word & platform::byte_high_bits) == 0 && !any_byte_below(word, ' ') &&
            !any_byte_below(word ^ (byte_ones * 0x7F), 1);
 }
 
 // Where the first byte from `i` on that is not its own UTF-8 stands:
 // eight bytes at a time through the printable text, then byte by byte.
 size_t end_of_own_utf8(std::string_view text, size_t i, bool keep_line_ends) {
-    while (i + sizeof(uint64_t) <= text.size() && all_printable(host::byte_word(text, i)))
+    while (i + sizeof(uint64_t) <= text.size() && all_printable(platform::byte_word(text, i)))
         i += sizeof(uint64_t);
     while (i < text.size() && is_own_utf8(text[i], keep_line_ends)) ++i;
     return i;

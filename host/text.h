@@ -1,58 +1,17 @@
-// Text helpers of the run time: the control codes, upper case as DOS makes
-// it, and the test of eight bytes at a time that PRINT's scan for control
-// codes and the frontend's UTF-8 conversion share.
+// The run time's names for the PC's text helpers (control codes, DOS's upper
+// case, the eight-bytes-at-a-time tests), defined once in platform/text.h.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <string_view>
+#include "platform/text.h"
 
 namespace qbkit::host {
 
-// --- control codes
-
-namespace ascii {
-inline constexpr uint8_t bel = 7, backspace = 8, tab = 9, lf = 10, cr = 13, ctrl_z = 0x1A, esc = 27,
-                         blank = ' ';
-}  // namespace ascii
-
-// --- upper case
-
-// As DOS and the run time make it: the letters a-z only, so that no locale
-// of the host takes part (COMMAND$, environment and routine names).
-constexpr char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-inline std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(), [](char c) { return ascii_upper(c); });
-    return out;
-}
-
-// Whether two texts are the same once both are upper-cased so.
-inline bool same_upper(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b,
-                              [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
-}
-
-// --- eight bytes at a time
-
-inline constexpr uint64_t byte_ones = 0x0101010101010101;
-inline constexpr uint64_t byte_high_bits = 0x8080808080808080;
-
-// Eight bytes of `text` from `at` as one word (at + 8 <= text.size()).
-inline uint64_t byte_word(std::string_view text, size_t at) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return word;
-}
-
-// Whether any byte of `word` is below `n`, for n up to 128.
-constexpr bool any_byte_below(uint64_t word, uint8_t n) {
-    return ((word - byte_ones * n) & ~word & byte_high_bits) != 0;
-}
+namespace ascii = platform::ascii;
+using platform::any_byte_below;
+using platform::ascii_upper;
+using platform::byte_high_bits;
+using platform::byte_ones;
+using platform::byte_word;
+using platform::same_upper;
 
 }  // namespace qbkit::host

@@ -3,7 +3,7 @@
 // button is pressed, says where, hides the pointer and waits for a key.
 #include <string>
 
-#include "frontend/session.h"
+#include "session/session.h"
 #include "host/console.h"
 #include "host/runtime.h"
 #include "platform/pc.h"
@@ -52,5 +52,5 @@ int probe(qbkit::host::Host& host) {
 }  // namespace
 
 int main() {
-    return qbkit::frontend::run_session(qbkit::platform::PcConfig{}, probe);
+    return qbkit::session::run_session(qbkit::platform::PcConfig{}, probe);
 }

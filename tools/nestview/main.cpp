@@ -1,5 +1,5 @@
 // nestview [FILE]: the file is a host path; its folder is drive C.
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "tools/nestview/nestview.h"
 
 namespace {
@@ -14,6 +14,6 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qbkit::frontend::run_file_program(
+    return qbkit::session::run_file_program(
         argc, argv, {"nestview", usage, qbkit::nestview::default_extension, qbkit::nestview::run});
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
@@ -128,7 +128,7 @@ int run(host::Host& host) {
     host::Console& console = runtime.console();
     console.view_print(text_top_row, text_bottom_row);  // row 25 holds the status line
     const std::string name = file_name(runtime);
-    frontend::open_named_file(host, source_file, name, host::FileMode::input);
+    session::open_named_file(host, source_file, name, host::FileMode::input);
 
     console.color(status_colour, background);
     console.locate(status_row, 1);

@@ -15,7 +15,7 @@ namespace qbkit::nestview {
 inline constexpr std::string_view default_extension = ".BAS";
 
 // The whole program on the run time attached to `host`; its exit status.
-// A file that cannot be opened surfaces as frontend::NamedFileError.
+// A file that cannot be opened surfaces as session::NamedFileError.
 int run(host::Host& host);
 
 }  // namespace qbkit::nestview

@@ -42,8 +42,8 @@ struct Token {
 
 // A fault in the source, at a line and column.
 struct SyntaxError : std::runtime_error {
-    SyntaxError(const std::string& message, int line, int column)
-        : std::runtime_error(message), line(line), column(column) {}
+    SyntaxError(const std::string& message, int at_line, int at_column)
+        : std::runtime_error(message), line(at_line), column(at_column) {}
     int line;
     int column;
 };

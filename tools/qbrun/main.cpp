@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "frontend/cp437.h"
-#include "frontend/session.h"
+#include "session/session.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
@@ -134,7 +134,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         return std::nullopt;
     }
     o.program = argv[i++];
-    o.command_tail = frontend::command_tail(i, argc, argv);
+    o.command_tail = session::command_tail(i, argc, argv);
     if (o.libraries.empty())
         for (const host::Library* library : qbrun::known_libraries())
             o.libraries.push_back(library);
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     const auto options = parse_options(argc, argv, problem);
     if (!options) return usage(problem);
     if (!options->question.empty())
-        return *frontend::answer_help_or_version(options->question, "qbrun", usage_lines);
+        return *session::answer_help_or_version(options->question, "qbrun", usage_lines);
 
     const auto source = read_source(options->program, problem);
     if (!source) {
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     platform::PcConfig config;
     config.environment = options->environment;
     config.command_tail = options->command_tail;
-    return frontend::run_session(std::move(config), [&](host::Host& host) {
+    return session::run_session(std::move(config), [&](host::Host& host) {
         for (const host::Library* library : options->libraries) host.load(*library);
         // The program and those it CHAINs or RUNs; messages name the one that failed.
         qbrun::ProgramRunner runner(std::move(program), host, options->libraries);

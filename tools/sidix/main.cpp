@@ -1,5 +1,5 @@
 // sidix [LISTFILE]: the list file is a host path; its folder is drive C.
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "tools/sidix/sidix.h"
 
 namespace {
@@ -14,5 +14,5 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qbkit::frontend::run_file_program(argc, argv, {"sidix", usage, {}, qbkit::sidix::run});
+    return qbkit::session::run_file_program(argc, argv, {"sidix", usage, {}, qbkit::sidix::run});
 }

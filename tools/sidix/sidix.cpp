@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "host/console.h"
 #include "host/directory.h"
 #include "host/errors.h"
@@ -218,7 +218,7 @@ class Sidix {
 
     // A file that cannot be opened ends the program with a message naming it.
     void open(int number, std::string_view name, host::FileMode mode) {
-        frontend::open_named_file(host_, number, name, mode);
+        session::open_named_file(host_, number, name, mode);
     }
 
     // COLOR only when the colours change: most echoed lines keep the ones

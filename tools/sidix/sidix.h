@@ -10,7 +10,7 @@ class Host;
 namespace qbkit::sidix {
 
 // The whole program on the run time attached to `host`; its exit status.
-// A file that cannot be opened surfaces as frontend::NamedFileError, other
+// A file that cannot be opened surfaces as session::NamedFileError, other
 // failures of files as host::BasicError, for the session to report.
 int run(host::Host& host);
 

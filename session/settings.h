@@ -7,7 +7,7 @@
 
 #include "platform/config.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 
 // clang-format off
 inline constexpr const char* clock_variable  = "QBKIT_CLOCK";   // start of the virtual clock
@@ -35,4 +35,4 @@ Setting<platform::LocalDateTime> parse_clock_setting(std::string_view text);
 // serial (ports 0-4), game (0 1), dos (MAJOR.MINOR).
 Setting<platform::PcConfig> parse_pc_setting(std::string_view text, platform::PcConfig base);
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

@@ -1,4 +1,4 @@
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 
 #include <filesystem>
 #include <iostream>
@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/session.h"
-#include "frontend/settings.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
 #include "platform/dos.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 
 namespace fs = std::filesystem;
 
@@ -143,4 +143,4 @@ void open_named_file(host::Host& host, int number, std::string_view name, host::
     }
 }
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

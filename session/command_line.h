@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "platform/config.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 
 // --- help and version
 
@@ -64,4 +64,4 @@ struct NamedFileError {
 // list file, at a prompt); a failure throws NamedFileError.
 void open_named_file(host::Host& host, int number, std::string_view name, host::FileMode mode);
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

@@ -7,7 +7,7 @@
 #include "host/host.h"
 #include "platform/config.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 
 // Builds the PC from `config` and the environment (QBKIT_CLOCK starts the
 // virtual clock, QBKIT_SCREEN names the screen dump, QBKIT_WAV the sound
@@ -23,4 +23,4 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
 // joined by single blanks as DOS passes what follows the program's name.
 std::string command_tail(int first, int argc, const char* const* argv);
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

@@ -1,4 +1,4 @@
-#include "frontend/session.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/settings.h"
+#include "session/settings.h"
 #include "frontend/test_support.h"
 #include "host/errors.h"
 #include "host/runtime.h"
@@ -20,10 +20,10 @@
 #include "platform/devices.h"
 #include "platform/exit.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 namespace {
 
-using test_support::lines_of;
+using frontend::test_support::lines_of;
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -267,4 +267,4 @@ TEST_F(Session, PcFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

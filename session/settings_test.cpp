@@ -1,10 +1,10 @@
-#include "frontend/settings.h"
+#include "session/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 namespace {
 
 using platform::Adapter;
@@ -176,4 +176,4 @@ TEST(PcSetting, RefusesSayingWhat) {
 }
 
 }  // namespace
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

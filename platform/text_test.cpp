@@ -1,12 +1,12 @@
 // The eight-bytes-at-a-time test against a look at each byte.
-#include "host/text.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
-namespace qbkit::host {
+namespace qbkit::platform {
 namespace {
 
 bool any_byte_below_one_by_one(uint64_t word, uint8_t n) {
@@ -42,4 +42,4 @@ TEST(TextEightBytes, AnyByteBelowAgreesWithALookAtEachByte) {
 }
 
 }  // namespace
-}  // namespace qbkit::host
+}  // namespace qbkit::platform

@@ -1,5 +1,5 @@
 // Reading the QBKIT_CLOCK and QBKIT_PC forms.
-#include "frontend/settings.h"
+#include "session/settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <type_traits>
 
-namespace qbkit::frontend {
+namespace qbkit::session {
 
 namespace {
 
@@ -267,4 +267,4 @@ PcSetting parse_pc_setting(std::string_view text, platform::PcConfig base) {
     return {std::move(base), ""};
 }
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session

@@ -1,6 +1,6 @@
 // A program's session: the PC, the run time and a frontend, and the orderly
 // way out whatever way the program ends.
-#include "frontend/session.h"
+#include "session/session.h"
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "frontend/command_line.h"
+#include "session/command_line.h"
 #include "frontend/screen_dump.h"
-#include "frontend/settings.h"
+#include "session/settings.h"
 #include "frontend/signals.h"
 #include "frontend/stream.h"
 #include "frontend/terminal.h"
@@ -22,7 +22,11 @@
 #include "platform/devices.h"
 #include "platform/exit.h"
 
-namespace qbkit::frontend {
+namespace qbkit::session {
+
+using frontend::install_signal_handlers, frontend::remove_signal_handlers;
+using frontend::Stream, frontend::Terminal, frontend::terminal_emergency_restore;
+using frontend::write_screen_dump;
 
 namespace {
 
@@ -188,4 +192,4 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     return ending.status;
 }
 
-}  // namespace qbkit::frontend
+}  // namespace qbkit::session
