@@ -1,7 +1,7 @@
 // The routine table of corelib.
 #include "corelib/corelib.h"
-#include "corelib/reference.h"
 #include "corelib/data.h"
+#include "corelib/reference.h"
 
 namespace qbkit::corelib {
 

@@ -192,18 +192,18 @@ inline constexpr RoutineReference checksums[] = {
 };
 
 inline constexpr RoutineReference dates[] = {
-    {"DATE2INT", "month% in; day% in; year% in: 1900-2027, or 0-127 for 1900 on; packed% out",
+    {"DATE2INT", "monthno% in; day% in; year% in: 1900-2027, or 0-127 for 1900 on; packed% out",
      "Packs a date into the bit fields of one integer: year - 1900, month - 1 and day - 1. Compared unsigned, packed dates sort in calendar order; their difference is not a number of days.",
      "packed% receives the packed date; nothing is checked (out-of-range parts are masked)."},
-    {"INT2DATE", "month% out; day% out; year% out: the full year; packed% in",
+    {"INT2DATE", "monthno% out; day% out; year% out: the full year; packed% in",
      "Unpacks a date packed by DATE2INT.",
-     "month%, day% and year% receive the parts."},
-    {"DATEN2S", "month% in; day% in; year% in; text$ out: at least 8 characters",
+     "monthno%, day% and year% receive the parts."},
+    {"DATEN2S", "monthno% in; day% in; year% in; text$ out: at least 8 characters",
      "Writes the date as MM/DD/YY into the first 8 characters of text$. Years from 2000 on have no two-digit form (2000 gives :0).",
      "Nothing is returned; a shorter text$ takes what fits."},
-    {"DATES2N", "month% out; day% out; year% out; text$ in: MM/DD/YY, or MM/DD/YYYY when exactly 10 characters long",
+    {"DATES2N", "monthno% out; day% out; year% out; text$ in: MM/DD/YY, or MM/DD/YYYY when exactly 10 characters long",
      "Reads a date text; any character may stand between the fields. A year below 1900 counts from 1900, so 88 is 1988.",
-     "month%, day% and year% receive the parts; the digits are not checked."},
+     "monthno%, day% and year% receive the parts; the digits are not checked."},
     {"TIME2INT", "hours% in; minutes% in; seconds% in; packed% out",
      "Packs a time into one integer in the layout of the DOS file time: hours, minutes and seconds / 2.",
      "packed% receives the packed time; an odd second loses its last second."},
@@ -216,8 +216,8 @@ inline constexpr RoutineReference dates[] = {
     {"TIMES2N", "hours% out; minutes% out; seconds% out; text$ in: HH:MM, or HH:MM:SS when exactly 8 characters long",
      "Reads a time text; any character may stand between the fields.",
      "hours%, minutes% and seconds% receive the parts; seconds are 0 unless the text is 8 characters long."},
-    {"WEEKDAY", "weekday% out", "Asks DOS for today's day of the week.", "weekday% receives 1 for Sunday to 7 for Saturday."},
-    {"MONTH", "monthname$ out: at least 9 characters; length% out; month% in: 1-12",
+    {"WEEKDAY", "dayofweek% out", "Asks DOS for today's day of the week.", "dayofweek% receives 1 for Sunday to 7 for Saturday."},
+    {"MONTH", "monthname$ out: at least 9 characters; length% out; monthno% in: 1-12",
      "Writes the English name of a month into the front of monthname$. Keep LEFT$(monthname$, length%).",
      "length% receives the length of the name; 13 gives X and numbers outside 1-13 give 0."},
 };
@@ -261,17 +261,17 @@ inline constexpr RoutineReference directory_search[] = {
      "Gives the size of the entry found last as two 16-bit halves.",
      "size = high% x 65536 + low%, low% taken unsigned: in BASIC, high% * 65536& + (low% AND &HFFFF&)."},
     {"GETTIMEF", "hour% out; minute% out; second% out: always even", "Gives the time stamp of the entry found last.", "The three parts of the time."},
-    {"GETDATEF", "month% out; day% out; year% out: the full year", "Gives the date stamp of the entry found last.", "The three parts of the date."},
+    {"GETDATEF", "monthno% out; day% out; year% out: the full year", "Gives the date stamp of the entry found last.", "The three parts of the date."},
 };
 
 inline constexpr RoutineReference file_info[] = {
     {"GETFATTR", "filename$ in: ended by CHR$(0); attributes% out", "Reads a file's attributes from DOS by its name.", "attributes% receives the attribute bits (as GETATTRF gives them), or -1 when DOS cannot find the name."},
     {"SETFATTR", "filename$ in: ended by CHR$(0); attributes% in: 1 read-only, 2 hidden, 4 system, 32 archive, added together", "Sets a file's attributes.", "Nothing is returned."},
-    {"GETFDATE", "filename$ in: ended by CHR$(0); month% out; day% out; year% out", "Reads the date stamp of a file by its name.", "The parts of the date; month% -1 when the file cannot be opened."},
+    {"GETFDATE", "filename$ in: ended by CHR$(0); monthno% out; day% out; year% out", "Reads the date stamp of a file by its name.", "The parts of the date; monthno% -1 when the file cannot be opened."},
     {"GETFTIME", "filename$ in: ended by CHR$(0); hour% out; minute% out; second% out", "Reads the time stamp of a file by its name.", "The parts of the time; hour% -1 when the file cannot be opened."},
-    {"SETFTD", "filename$ in: ended by CHR$(0); month% in/out; day% in; year% in: 1980 on, or 80-99; hour% in; minute% in; second% in",
+    {"SETFTD", "filename$ in: ended by CHR$(0); monthno% in/out; day% in; year% in: 1980 on, or 80-99; hour% in; minute% in; second% in",
      "Stamps a file with a date and time; the seconds are kept to even ones.",
-     "month% becomes -1 when the file cannot be opened for writing (a read-only file, for one)."},
+     "monthno% becomes -1 when the file cannot be opened for writing (a read-only file, for one)."},
 };
 
 inline constexpr RoutineReference directories[] = {
@@ -305,8 +305,8 @@ inline constexpr RoutineReference keyboard[] = {
     {"DOSINKEY", "code% out; count% out", "Takes a key from the keyboard without waiting. Ctrl+C is a key like any other.",
      "count% receives 0 with code% 0 when no key waits, 1 with the character's code, or 2 with the scan code of an extended key (F1 gives 59)."},
     {"CLRKBD", "", "Empties the type-ahead buffer.", "Nothing is returned."},
-    {"GETKBD", "insert% out; caps% out; num% out; scroll% out", "Reads the Insert, Caps Lock, Num Lock and Scroll Lock states from the BIOS.", "Each receives -1 when on, 0 when off."},
-    {"SETKBD", "insert% in; caps% in; num% in; scroll% in", "Sets the Insert, Caps Lock, Num Lock and Scroll Lock states: non-zero on, 0 off. The Shift, Ctrl and Alt states stay.", "Nothing is returned."},
+    {"GETKBD", "insertstate% out; capslock% out; numlock% out; scrolllock% out", "Reads the Insert, Caps Lock, Num Lock and Scroll Lock states from the BIOS.", "Each receives -1 when on, 0 when off."},
+    {"SETKBD", "insertstate% in; capslock% in; numlock% in; scrolllock% in", "Sets the Insert, Caps Lock, Num Lock and Scroll Lock states: non-zero on, 0 off. The Shift, Ctrl and Alt states stay.", "Nothing is returned."},
 };
 
 inline constexpr RoutineReference mouse[] = {
@@ -459,7 +459,7 @@ inline constexpr Family families[] = {
      "PRINT \"drive \"; d$; \":\"; CLNG(sectors%) * bytes% * (free% AND &HFFFF&); \"bytes free\"\n",
      drives},
     {"Keyboard",
-     "CALL GETKBD(ins%, caps%, num%, scroll%): PRINT \"Caps Lock\"; caps%\n"
+     "CALL GETKBD(ins%, caps%, num%, scrl%): PRINT \"Caps Lock\"; caps%\n"
      "PRINT \"Go on (Y/N)? \";\n"
      "k$ = \" \": CALL GETKEY(\"YN\", k$): PRINT k$\n"
      "CALL DOSINKEY(code%, count%): PRINT \"waiting:\"; count%\n",

@@ -29,7 +29,6 @@ inline constexpr host::Family families[] = {
 
 inline constexpr host::LibraryReference library{
     "errlib", "ERRLIB.BI",
-    "The error-message library: ERRMESS turns a run-time error number into its message.",
-    families};
+    "The error-message library: ERRMESS turns a run-time error number into its message.", families};
 
 }  // namespace qbkit::errlib::reference

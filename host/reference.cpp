@@ -66,7 +66,8 @@ Parameter parse_item(std::string_view item) {
     p.direction = look_up(directions, take_word(head), item, "no direction");
     if (const std::string_view kind = take_word(head); !kind.empty()) {
         if (p.kind != Kind::integer)
-            throw std::invalid_argument("\"" + std::string(item) + "\": only an INTEGER has a kind");
+            throw std::invalid_argument("\"" + std::string(item) +
+                                        "\": only an INTEGER has a kind");
         p.kind = look_up(integer_kinds, kind, item, "no kind");
     }
     if (!reference_detail::trim(head).empty())

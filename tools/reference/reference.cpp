@@ -125,8 +125,9 @@ std::string page_name(const host::LibraryReference& library) {
 }
 
 std::string include_file(const host::LibraryReference& library) {
-    std::string text = "' " + std::string(library.include_file) + ": a DECLARE for every routine of " +
-                       std::string(library.name) + ", for '$INCLUDE.\n";
+    std::string text = "' " + std::string(library.include_file) +
+                       ": a DECLARE for every routine of " + std::string(library.name) +
+                       ", for '$INCLUDE.\n";
     text += "' With it a routine is called without CALL: NAME arg1, arg2.\n";
     for (const host::Family& family : library.families) {
         text += "\n' " + std::string(family.title) + "\n";
@@ -137,19 +138,36 @@ std::string include_file(const host::LibraryReference& library) {
     return text;
 }
 
+std::vector<Example> examples(const host::LibraryReference& library) {
+    constexpr size_t prefix_letters = 4;
+    std::string prefix;
+    for (const char c : library.name.substr(0, prefix_letters)) prefix += char(c - 'a' + 'A');
+    std::vector<Example> programs;
+    for (const host::Family& family : library.families) {
+        const size_t n = programs.size() + 1;
+        programs.push_back({prefix + (n < 10 ? "0" : "") + std::to_string(n) + ".BAS",
+                            "' " + std::string(family.title) + "\n'$INCLUDE: '" +
+                                std::string(library.include_file) + "'\n" +
+                                std::string(family.example)});
+    }
+    return programs;
+}
+
 std::string library_page(const host::LibraryReference& library) {
     std::string page = "# " + std::string(library.name) + "\n\n";
-    page += "<!-- Made by qbref from the routines' reference texts; edit those, not this page. -->\n\n";
+    page +=
+        "<!-- Made by qbref from the routines' reference texts; edit those, not this page. -->\n\n";
     page += std::string(library.summary) + "\n\n";
-    page += "Every routine follows the [call rules](calls.md). A program that starts with\n"
-            "`'$INCLUDE: '" +
-            std::string(library.include_file) +
-            "'` has every routine declared and may leave out the `CALL`\n"
-            "and the parentheses: `NAME arg1, arg2`.\n\n";
+    page +=
+        "Every routine follows the [call rules](calls.md). A program that starts with\n"
+        "`'$INCLUDE: '" +
+        std::string(library.include_file) +
+        "'` has every routine declared and may leave out the `CALL`\n"
+        "and the parentheses: `NAME arg1, arg2`.\n\n";
     page += contents(library);
     for (const host::Family& family : library.families) {
-        page += "\n## " + std::string(family.title) + "\n\n```basic\n" + std::string(family.example) +
-                "```\n\n";
+        page += "\n## " + std::string(family.title) + "\n\n```basic\n" +
+                std::string(family.example) + "```\n\n";
         for (const host::RoutineReference& r : family.routines) page += routine_section(r);
     }
     while (page.ends_with("\n\n")) page.pop_back();

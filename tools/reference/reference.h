@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/reference.h"
 
@@ -21,5 +22,13 @@ std::string library_page(const host::LibraryReference& library);
 
 // The file name of a library's page: "corelib.md".
 std::string page_name(const host::LibraryReference& library);
+
+// The examples of a library's families as programs: a DOS file name
+// (CORE01.BAS, ...) and the text, which includes the library's .BI.
+struct Example {
+    std::string file_name;
+    std::string text;
+};
+std::vector<Example> examples(const host::LibraryReference& library);
 
 }  // namespace qbkit::reference
