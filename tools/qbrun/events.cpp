@@ -202,37 +202,27 @@ constexpr int event_in_procedure = -2;
 
 }  // namespace
 
-void Interpreter::event_statement(const Instr& in) {
-    platform::Clock& clock = host_.pc().clock();
-    switch (in.op) {
-        case Op::on_event: {
-            const auto source = EventSource(in.aux);
-            const int32_t n = eval_long(*in.args[0]);
-            if (source == EventSource::timer) {
-                if (n < 1 || n > max_timer_seconds) illegal();
-                events_.set_timer_interval(n);
-            } else if (source == EventSource::play) {
-                if (n < 1 || n > max_play_notes) illegal();
-                events_.set_play_limit(n);
-            }
-            events_.set_handler(source, int(n), in.target_pc);
-            break;
-        }
-        case Op::event_switch: {
-            const EventSource source = switch_source(in.aux);
-            const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
-            events_.set_state(source, n, switch_state(in.aux), clock.elapsed());
-            break;
-        }
-        default:
-            key_statement(in);
-            break;
+void Interpreter::on_event(const Instr& in) {
+    const EventSource source = in.event;
+    const int32_t n = eval_long(*in.args[0]);
+    if (source == EventSource::timer) {
+        if (n < 1 || n > max_timer_seconds) illegal();
+        events_.set_timer_interval(n);
+    } else if (source == EventSource::play) {
+        if (n < 1 || n > max_play_notes) illegal();
+        events_.set_play_limit(n);
     }
+    events_.set_handler(source, int(n), in.target_pc);
+}
+
+void Interpreter::event_switch(const Instr& in) {
+    const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
+    events_.set_state(in.event, n, in.trap_state, host_.pc().clock().elapsed());
 }
 
 void Interpreter::key_statement(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    switch (static_cast<KeyStatement>(in.aux)) {
+    switch (in.key) {
         case KeyStatement::on:
             return console.show_key_line(true);
         case KeyStatement::off:
@@ -366,7 +356,8 @@ void Parser::parse_event_switch(EventSource source, ExprPtr number, SourcePos po
         if (!accept_name(w.word)) continue;
         expect_statement_end();
         Instr& in = emit(Op::event_switch, pos);
-        in.aux = event_switch_code(source, w.state);
+        in.event = source;
+        in.trap_state = w.state;
         if (number) in.args.push_back(std::move(number));
         return;
     }
@@ -381,11 +372,11 @@ void Parser::parse_on_event(SourcePos pos) {
                                : word == "TIMER" ? EventSource::timer
                                                  : EventSource::play;
     expect_symbol("(");
-    ExprPtr number = parse_expression();
+    ExprPtr number = parse_typed(ArgType::number, "ON " + word, 1);
     expect_symbol(")");
     expect_name("GOSUB");
     Instr& in = emit(Op::on_event, pos);
-    in.aux = int(source);
+    in.event = source;
     in.args.push_back(std::move(number));
     if (peek().kind == TokenKind::number && peek().number.i == 0 &&
         peek().number.type == Type::integer) {
@@ -398,13 +389,8 @@ void Parser::parse_on_event(SourcePos pos) {
 
 // KEY(n) ON|OFF|STOP, KEY ON|OFF|LIST, KEY n, text$.
 void Parser::parse_key(SourcePos pos) {
-    // A variable of the name, which QuickBASIC reserves, is left to the assignment.
-    if (peek().is_symbol("=")) {
-        --p_;
-        return parse_assignment(pos);
-    }
     if (accept_symbol("(")) {
-        ExprPtr number = parse_expression();
+        ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
         expect_symbol(")");
         return parse_event_switch(EventSource::key, std::move(number), pos);
     }
@@ -412,16 +398,14 @@ void Parser::parse_key(SourcePos pos) {
         {"ON", KeyStatement::on}, {"OFF", KeyStatement::off}, {"LIST", KeyStatement::list}};
     for (const auto& [word, statement] : line_words) {
         if (!accept_name(word)) continue;
-        emit(Op::key, pos).aux = int(statement);
+        emit(Op::key, pos).key = statement;
         return;
     }
-    ExprPtr number = parse_expression();
+    ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
     expect_symbol(",");
-    const SourcePos text_pos = here();
-    ExprPtr text = parse_expression();
-    if (yields_string(*text) == false) fail_at(text_pos, "Type mismatch");
+    ExprPtr text = parse_typed(ArgType::string, "KEY", 2);
     Instr& in = emit(Op::key, pos);
-    in.aux = int(KeyStatement::define);
+    in.key = KeyStatement::define;
     in.args.push_back(std::move(number));
     in.args.push_back(std::move(text));
 }
