@@ -29,11 +29,12 @@ struct Token {
     TokenKind kind = TokenKind::end_of_file;
     std::string text;  // names upper-cased, symbols as written
     Value number;
-    std::string argument;  // a metacommand's: what follows its colon
-    int16_t include = -1;  // from an include file (its number), or -1
-    int include_line = 0;  // its line there
-    int line = 1;          // 1-based source line
-    int column = 1;        // 1-based column of the first character
+    std::string argument;   // a metacommand's: what follows its colon
+    int16_t include = -1;   // from an include file (its number), or -1
+    int include_line = 0;   // its line there
+    int line = 1;           // 1-based source line
+    int column = 1;         // 1-based column of the first character
+    bool reserved = false;  // a name that is a reserved word of the language
 
     bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
     bool is_symbol(std::string_view t) const { return is(TokenKind::symbol, t); }
