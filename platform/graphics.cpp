@@ -36,7 +36,6 @@ constexpr GraphicsMode modes[] = {
 
 constexpr uint8_t first_vga_only = 0x11;   // 11h, 12h and 13h need a VGA
 constexpr uint8_t first_ega_class = 0x0D;  // 0Dh-10h need an EGA or VGA
-constexpr int cga_bank_bytes = 0x2000;     // odd rows start 8 KB in
 
 // Where pixel (x, y) of `page` lies: the byte offset in the mode's segment
 // (in each plane, when planar) and the pixel's bits in that byte.

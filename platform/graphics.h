@@ -20,6 +20,9 @@ enum class PixelLayout : uint8_t {
     linear,     // A000h: one byte a pixel (mode 13h)
 };
 
+// Where the odd rows of modes 4-6 start.
+inline constexpr int cga_bank_bytes = 0x2000;
+
 // What a graphics mode is; the numbers a real BIOS gives it.
 struct GraphicsMode {
     uint8_t bios_mode = 0;  // INT 10h AH=00h mode number
