@@ -1,12 +1,14 @@
 // '$INCLUDE: 'file': the file's tokens take the place of the line after the
 // metacommand, before anything is parsed, so that its TYPEs, DECLAREs,
 // CONSTs and procedures are known as if they stood there. The file is
-// looked for on the program's drive: the program's folder is its root.
+// looked for on the program's drive (the program's folder is its root),
+// then among the files qbrun carries itself (QB.BI).
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "host/text.h"
+#include "tools/qbrun/builtin_includes.h"
 #include "tools/qbrun/parser_internal.h"
 
 namespace qbkit::qbrun::parsing {
@@ -75,10 +77,13 @@ void Parser::expand_includes() {
             fail_at(pos, "$INCLUDE needs a file name in single quotes: '$INCLUDE: 'FILE.BI'");
         if (++included > most_includes) fail_at(pos, "Too many $INCLUDE files");
         const auto file = host_file(root.empty() ? fs::path(".") : root, *name);
-        if (!file) fail_at(pos, "Include file not found: " + *name);
-        std::ifstream in(*file, std::ios::binary);
+        const auto builtin = file ? std::nullopt : builtin_include(*name);
+        if (!file && !builtin) fail_at(pos, "Include file not found: " + *name);
         std::ostringstream text;
-        text << in.rdbuf();
+        if (file)
+            text << std::ifstream(*file, std::ios::binary).rdbuf();
+        else
+            text << *builtin;
         std::vector<Token> tokens;
         try {
             tokens = tokenize(text.str());
