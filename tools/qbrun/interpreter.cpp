@@ -12,6 +12,7 @@
 #include "host/runtime.h"
 #include "platform/exit.h"
 #include "tools/qbrun/stack.h"
+#include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun {
 
@@ -272,7 +273,7 @@ void Interpreter::dimension(const Instr& in) {
         if (a.is_static) return;  // a static array, dimensioned already
         throw BasicError{err::duplicate_definition};
     }
-    a.is_static = in.aux != 0;
+    a.is_static = in.static_array;
     allocate_elements(a, bounds_of(in.args));
 }
 
@@ -453,27 +454,27 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             next = in.target_pc;
             break;
         case Op::jump_if_false:
-            if (truth(eval(*in.args[0])) == (in.aux != 0)) next = in.target_pc;
+            if (truth(eval(*in.args[0])) == in.jump_when_true) next = in.target_pc;
             break;
         case Op::for_init: {
             const Type type = in.target->var.type;
             const Value start = convert(eval(*in.args[0]), type);
             // The limit and the step are worked out once, before the first pass.
-            frame.hidden[in.aux] = convert(eval(*in.args[1]), type);
-            frame.hidden[in.aux + 1] =
+            frame.hidden[in.hidden] = convert(eval(*in.args[1]), type);
+            frame.hidden[in.hidden + 1] =
                 convert(in.args[2] ? eval(*in.args[2]) : Value::integer(1), type);
             assign(*in.target, start);
             if (!for_continues(in, frame, start)) next = in.target_pc;
             break;
         }
         case Op::for_next: {
-            const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.aux + 1]);
+            const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.hidden + 1]);
             assign(*in.target, v);
             if (for_continues(in, frame, convert(v, in.target->var.type))) next = in.target_pc;
             break;
         }
         case Op::set_hidden:
-            frame.hidden[in.aux] = eval(*in.args[0]);
+            frame.hidden[in.hidden] = eval(*in.args[0]);
             break;
         case Op::case_test:
             if (!case_matches(in, frame)) next = in.target_pc;
@@ -495,7 +496,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::return_procedure:
             return Flow::done;
         case Op::end:
-            if (in.aux == end_of_module && in_handler_) throw BasicError{err::no_resume};
+            if (in.closes_module && in_handler_) throw BasicError{err::no_resume};
             throw ProgramEnd{};
         case Op::dim:
             dimension(in);
@@ -505,16 +506,6 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             break;
         case Op::erase:
             for (const ExprPtr& array : in.args) erase(slot(array->var).array);
-            break;
-        case Op::clear:
-            // The stack first: a size refused leaves everything as it was,
-            // with the error trapped as before.
-            if (in.args.size() > 2 && in.args[2]) {
-                const int32_t stack = eval_long(*in.args[2]);
-                if (stack < 0) throw BasicError{err::illegal_function_call};
-                host_.set_stack_bytes(uint32_t(stack));
-            }
-            clear();
             break;
         case Op::call:
             call(in);
@@ -532,46 +523,51 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::resume:
             resume(in, frame);
             return Flow::next;
-        case Op::error: {
-            const int32_t code = eval_long(*in.args[0]);
-            throw BasicError{code >= 1 && code <= 255 ? int(code) : err::illegal_function_call};
-        }
         case Op::read:
             read(in);
             break;
         case Op::restore:
-            data_next_ = size_t(in.aux);
+            data_next_ = in.data_item;
             break;
         case Op::line_input:
-        case Op::open:
-        case Op::close:
-        case Op::input_file:
-        case Op::write:
-        case Op::get_put:
-        case Op::field:
-        case Op::seek:
-        case Op::name_file:
-        case Op::directory:
-            file_statement(in);
+            line_input(in);
             break;
-        case Op::out:
-        case Op::wait:
-        case Op::bsave:
-        case Op::bload:
-        case Op::shell:
-            device_statement(in);
+        case Op::open:
+            open_file(in);
+            break;
+        case Op::close:
+            close_files(in);
+            break;
+        case Op::input_file:
+            input_file(in);
+            break;
+        case Op::write:
+            write_items(in);
+            break;
+        case Op::get_put:
+            transfer(in);
+            break;
+        case Op::field:
+            field(in);
+            break;
+        case Op::seek:
+            seek_file(in);
+            break;
+        case Op::statement:
+            (this->*(in.word->run))(in);
             break;
         case Op::on_event:
+            on_event(in);
+            break;
         case Op::event_switch:
+            event_switch(in);
+            break;
         case Op::key:
-            event_statement(in);
+            key_statement(in);
             break;
         case Op::chain:
         case Op::run:
             chain_statement(in);
-            break;
-        default:
-            console_statement(in);
             break;
     }
     frame.pc = next;
@@ -579,14 +575,14 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
 }
 
 bool Interpreter::for_continues(const Instr& in, Frame& frame, const Value& v) {
-    const Value& limit = frame.hidden[in.aux];
-    const Value& step = frame.hidden[in.aux + 1];
+    const Value& limit = frame.hidden[in.hidden];
+    const Value& step = frame.hidden[in.hidden + 1];
     const bool up = step.number() >= 0;
     return truth(binary(up ? BinaryOp::less_equal : BinaryOp::greater_equal, v, limit));
 }
 
 bool Interpreter::case_matches(const Instr& in, Frame& frame) {
-    const Value& subject = frame.hidden[in.aux];
+    const Value& subject = frame.hidden[in.hidden];
     for (const CaseItem& item : in.cases) {
         const Value low = eval(*item.low);
         switch (item.kind) {
@@ -621,7 +617,7 @@ void Interpreter::resume(const Instr& in, Frame& frame) {
     if (!in_handler_) throw BasicError{err::resume_without_error};
     in_handler_ = false;
     err_ = 0;
-    switch (static_cast<ResumeKind>(in.aux)) {
+    switch (in.resume) {
         case ResumeKind::same:
             frame.pc = resume_pc_;
             break;
@@ -637,10 +633,11 @@ void Interpreter::resume(const Instr& in, Frame& frame) {
 // --- PRINT and INPUT
 
 void Interpreter::print(const Instr& in) {
-    const bool to_file = in.aux == print_to_file;
+    const bool to_file = in.print_to == PrintTarget::file;
     host::PrintItems out = to_file ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
-                           : in.aux == print_to_printer ? host::PrintItems::printer(host_.runtime())
-                                                        : host::PrintItems(host_.runtime());
+                           : in.print_to == PrintTarget::printer
+                               ? host::PrintItems::printer(host_.runtime())
+                               : host::PrintItems(host_.runtime());
     const Expr* using_format = in.args[to_file ? 1 : 0].get();
     bool line_end = true;
     if (using_format) {
@@ -714,8 +711,8 @@ bool looks_numeric(const std::string& field) {
 
 void Interpreter::input(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    const std::string prompt = in.text + (in.aux & input_question ? "? " : "");
-    const bool stay = (in.aux & input_stays_on_line) != 0;
+    const std::string prompt = in.text + (in.input.question ? "? " : "");
+    const bool stay = in.input.stays_on_line;
     for (;;) {
         const std::vector<std::string> fields = input_fields(console.line_input(prompt, stay));
         bool fits = fields.size() == in.args.size();
@@ -760,116 +757,149 @@ void Interpreter::read(const Instr& in) {
 
 // --- console, sound, memory and file statements
 
-void Interpreter::console_statement(const Instr& in) {
-    const auto optional_int = [&](size_t i) -> std::optional<int> {
-        if (i >= in.args.size() || !in.args[i]) return std::nullopt;
-        return eval_int(*in.args[i]);
-    };
-    host::Runtime& runtime = host_.runtime();
-    switch (in.op) {
-        case Op::locate:
-            runtime.console().locate(optional_int(0), optional_int(1), optional_int(2),
-                                     optional_int(3), optional_int(4));
-            break;
-        case Op::color:
-            runtime.console().color(optional_int(0), optional_int(1), optional_int(2));
-            break;
-        case Op::cls:
-            runtime.console().cls();
-            break;
-        case Op::view_print:
-            if (in.args.empty())
-                runtime.console().view_print_all();
-            else
-                runtime.console().view_print(eval_int(*in.args[0]), eval_int(*in.args[1]));
-            break;
-        case Op::beep:
-            runtime.sound().beep();
-            break;
-        case Op::sound:
-            runtime.sound().sound(eval(*in.args[0]).number(), eval(*in.args[1]).number());
-            break;
-        case Op::play:
-            runtime.sound().play(eval_string(*in.args[0]));
-            break;
-        case Op::set_date:
-            runtime.set_date(eval_string(*in.args[0]));
-            break;
-        case Op::set_time:
-            runtime.set_time(eval_string(*in.args[0]));
-            break;
-        case Op::set_environ:
-            runtime.set_environ(eval_string(*in.args[0]));
-            break;
-        case Op::sleep:
-            runtime.console().sleep(in.args.empty() ? 0 : eval(*in.args[0]).number(),
-                                    [this] { return event_occurred(); });
-            break;
-        case Op::width:
-            runtime.console().width(optional_int(0), optional_int(1));
-            break;
-        case Op::screen_mode:
-            runtime.console().screen_mode(eval_int(*in.args[0]), optional_int(2), optional_int(3));
-            break;
-        case Op::files:
-            host::files(host_, runtime.console(),
-                        in.args.empty() ? "*.*" : eval_string(*in.args[0]));
-            break;
-        case Op::def_seg:
-            host_.set_current_segment(in.args.empty() ? ds_ : uint16_t(eval_long(*in.args[0])));
-            break;
-        case Op::poke: {
-            const int32_t address = eval_long(*in.args[0]);
-            const int32_t value = eval_long(*in.args[1]);
-            if (address < -32768 || address > 0xFFFF || value < 0 || value > 255)
-                throw BasicError{err::illegal_function_call};
-            memory_.write8(host_.current_segment(), uint16_t(address), uint8_t(value));
-            break;
-        }
-        case Op::randomize: {
-            const double seed = in.args.empty() ? runtime.timer() : eval(*in.args[0]).number();
-            // The seed's middle bytes come from the high words of the number.
-            const uint64_t bits = std::bit_cast<uint64_t>(seed);
-            const uint32_t mix = uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
-            rnd_seed_ = (rnd_seed_ & 0xFF) | (mix << 8);
-            break;
-        }
-        case Op::swap: {
-            const Expr &first = *in.args[0], &second = *in.args[1];
-            const uint16_t a = address_of(first), b = address_of(second);
-            const Value va = load(a, first.var), vb = load(b, second.var);
-            store(a, first.var, vb);
-            store(b, second.var, va);
-            break;
-        }
-        case Op::mid_assign: {
-            const host::StringDescriptor d = characters_of(*in.target);
-            const int32_t start = eval_long(*in.args[0]);
-            const int32_t length = in.args[1] ? eval_long(*in.args[1]) : 0x7FFF;
-            const std::string text = eval_string(*in.args[2]);
-            if (start < 1 || start > d.length || length < 0)
-                throw BasicError{err::illegal_function_call};
-            // In place: the string keeps its length and its characters' address.
-            const size_t n =
-                std::min({text.size(), size_t(d.length - (start - 1)), size_t(length)});
-            for (size_t i = 0; i < n; ++i)
-                memory_.write8(ds_, uint16_t(d.offset + start - 1 + i), uint8_t(text[i]));
-            break;
-        }
-        case Op::set_justified: {
-            const host::StringDescriptor d = characters_of(*in.target);
-            std::string text = to_string_ref(eval(*in.args[0]));
-            text.resize(std::min<size_t>(text.size(), d.length));
-            const size_t blanks = d.length - text.size();
-            text.insert(in.aux ? text.begin() : text.end(), blanks, ' ');
-            memory_.write_bytes(
-                ds_, d.offset,
-                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-            break;
-        }
-        default:
-            throw BasicError{err::syntax_error};
+std::optional<int> Interpreter::optional_int(const Instr& in, size_t i) {
+    if (i >= in.args.size() || !in.args[i]) return std::nullopt;
+    return eval_int(*in.args[i]);
+}
+
+void Interpreter::run_beep(const Instr&) {
+    host_.runtime().sound().beep();
+}
+
+void Interpreter::run_clear(const Instr& in) {
+    // The stack first: a size refused leaves everything as it was, with
+    // the error trapped as before.
+    if (in.args[2]) {
+        const int32_t stack = eval_long(*in.args[2]);
+        if (stack < 0) throw BasicError{err::illegal_function_call};
+        host_.set_stack_bytes(uint32_t(stack));
     }
+    clear();
+}
+
+void Interpreter::run_cls(const Instr&) {
+    host_.runtime().console().cls();
+}
+
+void Interpreter::run_color(const Instr& in) {
+    host_.runtime().console().color(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2));
+}
+
+void Interpreter::run_environ(const Instr& in) {
+    host_.runtime().set_environ(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_error(const Instr& in) {
+    const int32_t code = eval_long(*in.args[0]);
+    throw BasicError{code >= 1 && code <= 255 ? int(code) : err::illegal_function_call};
+}
+
+void Interpreter::run_files(const Instr& in) {
+    host::files(host_, host_.runtime().console(),
+                in.args[0] ? eval_string(*in.args[0]) : std::string("*.*"));
+}
+
+void Interpreter::run_locate(const Instr& in) {
+    host_.runtime().console().locate(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2),
+                                     optional_int(in, 3), optional_int(in, 4));
+}
+
+void Interpreter::run_play(const Instr& in) {
+    host_.runtime().sound().play(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_poke(const Instr& in) {
+    const int32_t address = eval_long(*in.args[0]);
+    const int32_t value = eval_long(*in.args[1]);
+    if (address < -32768 || address > 0xFFFF || value < 0 || value > 255)
+        throw BasicError{err::illegal_function_call};
+    memory_.write8(host_.current_segment(), uint16_t(address), uint8_t(value));
+}
+
+void Interpreter::run_randomize(const Instr& in) {
+    const double seed = in.args[0] ? eval(*in.args[0]).number() : host_.runtime().timer();
+    // The seed's middle bytes come from the high words of the number.
+    const uint64_t bits = std::bit_cast<uint64_t>(seed);
+    const uint32_t mix = uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
+    rnd_seed_ = (rnd_seed_ & 0xFF) | (mix << 8);
+}
+
+void Interpreter::run_screen(const Instr& in) {
+    host_.runtime().console().screen_mode(eval_int(*in.args[0]), optional_int(in, 2),
+                                          optional_int(in, 3));
+}
+
+void Interpreter::run_sleep(const Instr& in) {
+    host_.runtime().console().sleep(in.args[0] ? eval(*in.args[0]).number() : 0,
+                                    [this] { return event_occurred(); });
+}
+
+void Interpreter::run_sound(const Instr& in) {
+    host_.runtime().sound().sound(eval(*in.args[0]).number(), eval(*in.args[1]).number());
+}
+
+void Interpreter::run_width(const Instr& in) {
+    host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+}
+
+void Interpreter::run_view_print(const Instr& in) {
+    host::Console& console = host_.runtime().console();
+    if (in.args.empty())
+        console.view_print_all();
+    else
+        console.view_print(eval_int(*in.args[0]), eval_int(*in.args[1]));
+}
+
+void Interpreter::run_set_date(const Instr& in) {
+    host_.runtime().set_date(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_set_time(const Instr& in) {
+    host_.runtime().set_time(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_def_seg(const Instr& in) {
+    host_.set_current_segment(in.args.empty() ? ds_ : uint16_t(eval_long(*in.args[0])));
+}
+
+void Interpreter::run_swap(const Instr& in) {
+    const Expr &first = *in.args[0], &second = *in.args[1];
+    const uint16_t a = address_of(first), b = address_of(second);
+    const Value va = load(a, first.var), vb = load(b, second.var);
+    store(a, first.var, vb);
+    store(b, second.var, va);
+}
+
+void Interpreter::run_mid_assign(const Instr& in) {
+    const host::StringDescriptor d = characters_of(*in.target);
+    const int32_t start = eval_long(*in.args[0]);
+    const int32_t length = in.args[1] ? eval_long(*in.args[1]) : 0x7FFF;
+    const std::string text = eval_string(*in.args[2]);
+    if (start < 1 || start > d.length || length < 0) throw BasicError{err::illegal_function_call};
+    // In place: the string keeps its length and its characters' address.
+    const size_t n = std::min({text.size(), size_t(d.length - (start - 1)), size_t(length)});
+    memory_.write_bytes(ds_, uint16_t(d.offset + start - 1),
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), n));
+}
+
+// LSET and RSET: the target keeps its length and takes the value at its
+// left or right, the rest blanks.
+void Interpreter::set_justified(const Instr& in, bool right) {
+    const host::StringDescriptor d = characters_of(*in.target);
+    std::string text = to_string_ref(eval(*in.args[0]));
+    text.resize(std::min<size_t>(text.size(), d.length));
+    const size_t blanks = d.length - text.size();
+    text.insert(right ? text.begin() : text.end(), blanks, ' ');
+    memory_.write_bytes(ds_, d.offset,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void Interpreter::run_lset(const Instr& in) {
+    set_justified(in, false);
+}
+
+void Interpreter::run_rset(const Instr& in) {
+    set_justified(in, true);
 }
 
 }  // namespace qbkit::qbrun
