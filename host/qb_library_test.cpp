@@ -101,7 +101,7 @@ TEST_P(AbsoluteFaults, FailTheCallNamingAbsoluteAndLeaveBasicsRegistersAsTheyWer
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbsoluteFaults, ::testing::ValuesIn(fault_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(QbLibrary, AbsoluteNeedsAtLeastTheOffsetAndOnlySingleValues) {
     const CallResult none = fx.host().call("ABSOLUTE", std::vector<uint16_t>{});

@@ -229,7 +229,7 @@ TEST_P(CpuStops, EndsTheRunAndSaysWhereItStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CpuStops, testing::ValuesIn(stop_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CpuTest, AServiceThatEndsTheProgramEndsTheRunAndThrowsOnAfterIt) {
     // INT 16h 00h waits for a key the silent frontend never gives.
