@@ -30,7 +30,7 @@ constexpr host::Routine routines[] = {
     row("DSCROLL", DSCROLL),
     row("USCROLL", USCROLL),
     row("PRTSCRN", PRTSCRN),
-    // small routines
+    // chirp and delay, message box, screen dump, command line
     row("CHRP", CHRP),
     row("DLY", DLY),
     row("ERRMSG", ERRMSG),
