@@ -6,6 +6,7 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/devices.h"
+#include "platform/direct_video.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/palettes.h"
@@ -60,10 +61,7 @@ class Screen {
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the
     // BIOS's eight cursor slots (one on the MDA, four of 80 columns on a CGA).
-    int page_count() const {
-        const uint32_t page_bytes = std::max<uint16_t>(data_.page_bytes(), 1);
-        return int(std::min<uint32_t>(pc_.video_memory_bytes() / page_bytes, bda::cursor_slots));
-    }
+    int page_count() const { return direct_video::pages_of(pc_, data_.page_bytes()); }
 
     // (row, column) of the cursor of `page`, from 0.
     std::pair<int, int> cursor(uint8_t page) const {
