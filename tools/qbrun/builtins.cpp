@@ -96,17 +96,7 @@ uint32_t Interpreter::free_memory(const Value& which) {
     }
     const double n = which.number();
     if (n == -1) return host_.near_heap_free();
-    if (n == -2) {
-        // What one statement's evaluation takes of the C++ stack is not
-        // counted, so that the module's code sees the whole stack.
-        constexpr size_t evaluation_bytes = size_t{64} << 10;
-        const char here = 0;
-        const size_t used = size_t(stack_base_ - &here);
-        const size_t nested =
-            std::min(used > evaluation_bytes ? used - evaluation_bytes : 0, call_stack_budget);
-        return uint32_t(uint64_t(host_.stack_bytes()) * (call_stack_budget - nested) /
-                        call_stack_budget);
-    }
+    if (n == -2) return host_.stack_free();
     return host_.string_space_gap();
 }
 

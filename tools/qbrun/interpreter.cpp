@@ -7,6 +7,7 @@
 
 #include "host/directory.h"
 #include "host/errors.h"
+#include "host/layout.h"
 #include "host/numbers.h"
 #include "host/print_items.h"
 #include "host/runtime.h"
@@ -55,6 +56,7 @@ void Interpreter::run_here() {
     } watched{*this};
     watch_keyboard(true);
     try {
+        host_.set_stack_pointer(host::layout::stack_top);
         allocate_globals();
         take_commons();
         main_.pc = start_pc_;
@@ -321,6 +323,7 @@ void Interpreter::clear() {
     }
     main_.gosubs.clear();
     pending_gosubs_ = 0;
+    host_.set_stack_pointer(host::layout::stack_top);
     event_handlers_.clear();
     handler_pc_ = -1;  // error trapping is off until the next ON ERROR GOTO
 }
@@ -436,7 +439,10 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {
-            if (&frame != &main_ || !handle_error(e.code, frame)) throw;
+            // Out of stack space ends the program, as QuickBASIC's does.
+            if (&frame != &main_ || e.code == err::out_of_stack_space ||
+                !handle_error(e.code, frame))
+                throw;
         } catch (const ReturnToModule& r) {
             if (&frame != &main_ || r.depth != event_depth) throw;
             frame.pc = r.pc;
@@ -480,7 +486,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             if (!case_matches(in, frame)) next = in.target_pc;
             break;
         case Op::gosub:
-            if (pending_gosubs_ == deepest_gosubs) throw BasicError{err::out_of_stack_space};
+            host_.push_stack(gosub_bytes);
             ++pending_gosubs_;
             frame.gosubs.push_back(next);
             next = in.target_pc;
@@ -490,6 +496,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             next = frame.gosubs.back();
             frame.gosubs.pop_back();
             --pending_gosubs_;
+            host_.set_stack_pointer(uint16_t(host_.stack_pointer() + gosub_bytes));
             if (!event_handlers_.empty() && event_handler_returned(in, next)) return Flow::done;
             if (in.target_pc >= 0) next = in.target_pc;  // RETURN line
             break;

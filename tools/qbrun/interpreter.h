@@ -35,9 +35,8 @@ struct CallError {
 // The status of a run ended by limit_steps().
 inline constexpr int step_limit_status = 124;
 
-// GOSUBs pending at once, in all frames together, before Out of stack space:
-// a runaway GOSUB ends instead of taking the memory of the host.
-inline constexpr size_t deepest_gosubs = 10000;
+// What a GOSUB takes of the stack until its RETURN: the return address.
+inline constexpr uint16_t gosub_bytes = 2;
 
 class Interpreter {
   public:
