@@ -97,7 +97,8 @@ StringDescriptor Host::descriptor(uint16_t address) const {
 std::string Host::string_value(uint16_t address) const {
     const StringDescriptor d = descriptor(address);
     std::string out(d.length, '\0');
-    for (uint16_t i = 0; i < d.length; ++i) out[i] = char(peek(uint16_t(d.offset + i)));
+    pc_.memory().read_bytes(ds(), d.offset,
+                            std::span(reinterpret_cast<uint8_t*>(out.data()), out.size()));
     return out;
 }
 
