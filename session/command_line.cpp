@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "session/session.h"
-#include "session/settings.h"
+#include "frontend/cp437.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
 #include "platform/dos.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 namespace qbkit::session {
 
@@ -38,7 +39,8 @@ const VariableHelp variable_help[] = {
 // clang-format on
 
 void complain(std::string_view program, std::string_view path, std::string_view problem) {
-    std::cerr << program << ": cannot open " << path << ": " << problem << '\n';
+    std::cerr << program << ": cannot open " << frontend::without_raw_controls(path) << ": "
+              << problem << '\n';
 }
 
 // The DOS name of the host entry `name` in `folder`; without one, and when
