@@ -6,10 +6,12 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/devices.h"
+#include "platform/direct_video.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/palettes.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 
 namespace qbkit::platform {
 
@@ -60,10 +62,7 @@ class Screen {
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the
     // BIOS's eight cursor slots (one on the MDA, four of 80 columns on a CGA).
-    int page_count() const {
-        const uint32_t page_bytes = std::max<uint16_t>(data_.page_bytes(), 1);
-        return int(std::min<uint32_t>(pc_.video_memory_bytes() / page_bytes, bda::cursor_slots));
-    }
+    int page_count() const { return direct_video::pages_of(pc_, data_.page_bytes()); }
 
     // (row, column) of the cursor of `page`, from 0.
     std::pair<int, int> cursor(uint8_t page) const {
@@ -130,7 +129,8 @@ class Screen {
 // screen (in a graphics mode: drawn in `colour`) and moves the cursor on,
 // scrolling the page at the bottom.
 void teletype(Pc& pc, uint8_t page, uint8_t character, uint8_t colour) {
-    constexpr uint8_t bel = 0x07, bs = 0x08, lf = 0x0A, cr = 0x0D;
+    using ascii::bel, ascii::cr, ascii::lf;
+    constexpr uint8_t bs = ascii::backspace;
     const GraphicsMode* graphics = graphics_mode(pc);
     Screen screen(pc);
     const int rows = graphics ? graphics->text_rows : Screen::rows();
