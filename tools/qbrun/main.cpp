@@ -13,13 +13,15 @@
 #include <system_error>
 #include <vector>
 
-#include "session/command_line.h"
 #include "frontend/cp437.h"
-#include "session/session.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/dos.h"
 #include "platform/exit.h"
+#include "session/command_line.h"
+#include "session/session.h"
+#include "tools/qbrun/include_files.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/libraries.h"
 #include "tools/qbrun/parser.h"
@@ -178,6 +180,24 @@ std::string located(const std::vector<std::string>& lines, const std::string& fi
                                             (note.empty() ? "" : " (" + std::string(note) + ")"))};
 }
 
+// The program named on the command line, parsed; its DOS name is where it
+// lies on a drive, so that its include files and the programs it CHAINs
+// are found beside it (from the current directory when it lies on none).
+qbrun::Program parse_program(host::Host& host, const std::string& source,
+                             const std::string& file_name) {
+    const std::string dos_name = host.pc().dos().dos_name_of(file_name).value_or("");
+    try {
+        qbrun::Program program = qbrun::parse(
+            source, file_name, qbrun::include_reader(host, qbrun::dos_folder(dos_name)));
+        program.dos_name = dos_name;
+        return program;
+    } catch (const qbrun::SyntaxError& e) {
+        throw platform::ProgramExit{
+            program_error_status, located(qbrun::source_lines(source), file_name, e.line, e.column,
+                                          std::string("Syntax error: ") + e.what())};
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,26 +213,17 @@ int main(int argc, char** argv) {
         return usage_status;
     }
 
-    qbrun::Program program;
-    try {
-        program = qbrun::parse(*source, options->program);
-    } catch (const qbrun::SyntaxError& e) {
-        std::cerr << located(qbrun::source_lines(*source), options->program, e.line, e.column,
-                             std::string("Syntax error: ") + e.what())
-                  << '\n';
-        return program_error_status;
-    }
-    if (const auto call_problem = qbrun::check_library_calls(program, options->libraries)) {
-        std::cerr << located(program.lines, program.file_name, call_problem->pos.line,
-                             call_problem->pos.column, call_problem->message)
-                  << '\n';
-        return program_error_status;
-    }
-
     platform::PcConfig config;
     config.environment = options->environment;
     config.command_tail = options->command_tail;
     return session::run_session(std::move(config), [&](host::Host& host) {
+        // Parsed on the PC, so that its include files come from its drives.
+        qbrun::Program program = parse_program(host, *source, options->program);
+        if (const auto call_problem = qbrun::check_library_calls(program, options->libraries))
+            throw platform::ProgramExit{
+                program_error_status,
+                located(program.lines, program.file_name, call_problem->pos.line,
+                        call_problem->pos.column, call_problem->message)};
         for (const host::Library* library : options->libraries) host.load(*library);
         // The program and those it CHAINs or RUNs; messages name the one that failed.
         qbrun::ProgramRunner runner(std::move(program), host, options->libraries);

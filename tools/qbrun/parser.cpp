@@ -335,11 +335,15 @@ std::vector<std::string> source_lines(std::string_view source) {
     return lines;
 }
 
-Program parse(std::string_view source, std::string file_name) {
+Program parse(std::string_view source, std::string file_name, const IncludeReader& includes) {
     Program program;
     program.file_name = std::move(file_name);
     program.lines = source_lines(source);
-    on_own_stack([&] { parsing::Parser(tokenize(source), program).run(); });
+    on_own_stack([&] {
+        parsing::Parser parser(tokenize(source), program);
+        parser.read_includes_with(includes);
+        parser.run();
+    });
     return program;
 }
 
