@@ -40,6 +40,7 @@ inline constexpr uint16_t break_flag      = 0x71;  // byte: bit 7 = Ctrl+Break s
 inline constexpr uint16_t kb_ring_start   = 0x80;  // word: ring start (AT BIOS)
 inline constexpr uint16_t kb_ring_stop    = 0x82;  // word: ring end (AT BIOS)
 inline constexpr uint16_t screen_rows_m1  = 0x84;  // byte: rows - 1 (EGA and later)
+inline constexpr uint16_t char_height     = 0x85;  // word: scan lines of a character (EGA and later)
 inline constexpr uint16_t print_screen    = 0x100; // byte: INT 05h status (0050:0000)
 // clang-format on
 inline constexpr int cursor_slots = 8;  // cursor_pos holds one per page 0-7
@@ -103,8 +104,6 @@ namespace port {
 inline constexpr uint16_t pit_channel2 = 0x42;
 inline constexpr uint16_t pit_control = 0x43;
 inline constexpr uint16_t system_b = 0x61;  // speaker gate, keyboard clear and clock
-inline constexpr uint16_t com1 = 0x3F8;
-inline constexpr uint16_t com2 = 0x2F8;
 inline constexpr uint16_t lpt1 = 0x378;
 }  // namespace port
 
@@ -183,6 +182,7 @@ class BasicBiosData {
     uint8_t crt_mode_control() const { return byte(bda::crt_mode_ctl); }
     uint8_t crt_palette() const { return byte(bda::crt_palette); }
     uint8_t rows_minus_one() const { return byte(bda::screen_rows_m1); }
+    uint16_t char_height() const { return word(bda::char_height); }
     uint8_t print_screen_status() const { return byte(bda::print_screen); }
     void set_video_mode(uint8_t mode) requires writable { set_byte(bda::video_mode, mode); }
     void set_screen_columns(uint16_t columns) requires writable {
@@ -201,6 +201,7 @@ class BasicBiosData {
     }
     void set_crt_palette(uint8_t value) requires writable { set_byte(bda::crt_palette, value); }
     void set_rows_minus_one(uint8_t rows) requires writable { set_byte(bda::screen_rows_m1, rows); }
+    void set_char_height(uint16_t lines) requires writable { set_word(bda::char_height, lines); }
     void set_print_screen_status(uint8_t status) requires writable {
         set_byte(bda::print_screen, status);
     }

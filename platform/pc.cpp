@@ -15,6 +15,8 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/uart.h"
+#include "platform/video_card.h"
 
 namespace qbkit::platform {
 
@@ -80,19 +82,18 @@ Pc::Pc(PcConfig config)
     if (config_.adapter == Adapter::mda) config_.columns = 80;
     if (config_.columns != 40) config_.columns = 80;
 
-    lay_out_vectors(memory_);
-    lay_out_bios_data(*this);
-
     crt_status_ = std::make_unique<CrtStatus>(config_.retrace);
     crt_status_->set_frame_hook([this] { frontend().present(); });
-    attach(uint16_t(BiosDataView(memory_).crtc_base() + video::status_from_crtc), 1, *crt_status_);
+    video_card_ = std::make_unique<VideoCard>(config_.adapter, *crt_status_);
+    lay_out_vectors(memory_);
+    lay_out_bios_data(*this);
+    attach_video(BiosDataView(memory_).crtc_base());
     system_port_ = std::make_unique<SystemPort>();
     attach(port::pit_channel2, 2, *system_port_);
     attach(port::system_b, 1, *system_port_);
-    const uint16_t serial_bases[] = {port::com1, port::com2};
     for (size_t i = 0; i < serial_.size(); ++i) {
-        serial_[i] = std::make_unique<Serial8250>(serial_bases[i], config_.serial[i]);
-        if (int(i) < config_.serial_ports) attach(serial_bases[i], 8, *serial_[i]);
+        serial_[i] = std::make_unique<Serial8250>(uart::com_bases[i], config_.serial[i]);
+        if (int(i) < config_.serial_ports) attach(uart::com_bases[i], uart::registers, *serial_[i]);
     }
     printer_ = std::make_unique<Printer>(config_.printer_file);
     if (config_.printers > 0) attach(port::lpt1, 3, *printer_);
@@ -116,6 +117,26 @@ Pc::Pc(PcConfig config)
 }
 
 Pc::~Pc() = default;
+
+// The status register answers at CRTC base + 6; on the EGA and VGA through
+// the card, whose attribute flip-flop a read of it resets.
+void Pc::attach_video(uint16_t crtc_base) {
+    const auto status = uint16_t(crtc_base + video::status_from_crtc);
+    switch (config_.adapter) {
+        case Adapter::mda:
+            attach(status, 1, *crt_status_);
+            return;
+        case Adapter::cga:
+            attach(status, 1, *crt_status_);
+            attach(vport::cga_mode, 2, *video_card_);
+            return;
+        case Adapter::ega:
+        case Adapter::vga:
+            attach(status, 1, *video_card_);
+            attach(vport::first, vport::count, *video_card_);
+            return;
+    }
+}
 
 void Pc::install(uint8_t vector, InterruptHandler handler) {
     vectors_[vector] = handler;

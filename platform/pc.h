@@ -27,6 +27,7 @@ class Printer;
 class Mouse;
 class Ems;
 class Dos;
+class VideoCard;
 
 // The services are plain functions of the PC and the registers: they keep
 // their state in the PC, as the BIOS keeps it in its data area.
@@ -94,6 +95,9 @@ class Pc {
     Mouse& mouse() { return *mouse_; }
     Ems& ems() { return *ems_; }
     Dos& dos() { return *dos_; }
+    // The colour adapter's registers and planes (see video_card.h).
+    VideoCard& video_card() { return *video_card_; }
+    const VideoCard& video_card() const { return *video_card_; }
 
     // --- the frontend (a silent one until a frontend attaches)
     // nullptr detaches: the silent frontend, which ends the program with
@@ -135,12 +139,14 @@ class Pc {
     using PortBlock = std::array<PortDevice*, 1 << port_block_bits>;
     std::array<std::unique_ptr<PortBlock>, (0x10000 >> port_block_bits)> port_blocks_;
     PortDevice* device_at(uint16_t port) const;
+    void attach_video(uint16_t crtc_base);
     std::unique_ptr<FrontendLink> silent_frontend_;
     FrontendLink* frontend_ = nullptr;
     bool console_line_open_ = false;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<KeyboardController> keyboard_;
     std::unique_ptr<CrtStatus> crt_status_;
+    std::unique_ptr<VideoCard> video_card_;
     std::unique_ptr<SystemPort> system_port_;
     std::array<std::unique_ptr<Serial8250>, 2> serial_;
     std::unique_ptr<Printer> printer_;

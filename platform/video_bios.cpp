@@ -6,7 +6,9 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/devices.h"
+#include "platform/graphics.h"
 #include "platform/interrupts.h"
+#include "platform/palettes.h"
 #include "platform/pc.h"
 
 namespace qbkit::platform {
@@ -195,12 +197,19 @@ bool set_colour_palette(Pc& pc, const Regs& regs) {
     const uint8_t palette = uint8_t((data.crt_palette() & ~bits) | value);
     pc.out(video::colour_select, palette);
     data.set_crt_palette(palette);
+    const GraphicsMode* mode = graphics_mode(pc);
+    if (ega_class(pc) && mode && mode->layout == PixelLayout::cga_banks)
+        load_cga_palette(pc.video_card(), mode->bios_mode, palette);
     return true;
 }
 
 // Functions that change the screen or the cursor ask the frontend to show
 // it; those that only read return straight away.
 void video_service(Pc& pc, Regs& regs) {
+    if (graphics_video_service(pc, regs)) {
+        pc.frontend().present();
+        return;
+    }
     Screen screen(pc);
     BiosData data(pc.memory());
     switch (regs.ah()) {
@@ -298,6 +307,8 @@ void print_screen(Pc& pc, Regs&) {
 }  // namespace
 
 bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
+    if (const GraphicsMode* graphics = find_graphics_mode(mode))
+        return set_graphics_mode(pc, *graphics, keep_memory);
     const ModeInfo* info = find_mode(mode);
     const bool mono_adapter = pc.config().adapter == Adapter::mda;
     if (!info || info->mono != mono_adapter) return false;
@@ -313,6 +324,7 @@ bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
     data.set_crtc_base(info->mono ? video::mono_crtc : video::colour_crtc);
     data.set_crt_mode_control(info->mode_control);
     if (ega_class(pc)) data.set_rows_minus_one(video::rows - 1);
+    show_text_mode(pc);
     if (!keep_memory) {
         const uint32_t bytes = info->mono ? mono_memory_bytes : colour_memory_bytes;
         memory.fill_pairs(pc.video_segment(), 0, bytes, {blank, normal_attribute});
