@@ -90,6 +90,7 @@ class Pc {
     KeyboardController& keyboard() { return *keyboard_; }
     CrtStatus& crt_status() { return *crt_status_; }
     SystemPort& system_port() { return *system_port_; }
+    static constexpr int serial_adapters = 2;                  // COM1 and COM2 are modelled
     Serial8250& serial(int index) { return *serial_[index]; }  // 0 = COM1 at 3F8h
     Printer& printer() { return *printer_; }
     Mouse& mouse() { return *mouse_; }
@@ -148,7 +149,7 @@ class Pc {
     std::unique_ptr<CrtStatus> crt_status_;
     std::unique_ptr<VideoCard> video_card_;
     std::unique_ptr<SystemPort> system_port_;
-    std::array<std::unique_ptr<Serial8250>, 2> serial_;
+    std::array<std::unique_ptr<Serial8250>, serial_adapters> serial_;
     std::unique_ptr<Printer> printer_;
     std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<Ems> ems_;

@@ -300,8 +300,7 @@ void print_screen(Pc& pc, Regs&) {
         line.erase(line.find_last_not_of(char(blank)) + 1);
         text += line + "\r\n";
     }
-    pc.printer().print(text);
-    data.set_print_screen_status(done);
+    data.set_print_screen_status(pc.printer().print(text) ? done : failed);
 }
 
 }  // namespace
