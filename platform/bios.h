@@ -36,6 +36,9 @@ bool set_graphics_mode(Pc& pc, const GraphicsMode& mode, bool keep_memory);
 // Leaves a graphics mode for a text mode: A000h plain memory again and the
 // text colours loaded.
 void show_text_mode(Pc& pc);
+// In a graphics mode INT 10h draws characters in the colour of BL; bit 7
+// XORs them in, except in mode 13h, where it is part of the colour.
+bool draws_xor(const GraphicsMode& mode, uint8_t colour);
 // INT 10h functions in a graphics mode, and those only a graphics-capable
 // BIOS has; false when `regs` asks for none of them (the text services
 // answer it).

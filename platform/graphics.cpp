@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/bda.h"
+#include "platform/font.h"
 #include "platform/palettes.h"
 #include "platform/pc.h"
 #include "platform/video_card.h"
@@ -35,7 +36,6 @@ constexpr GraphicsMode modes[] = {
 
 constexpr uint8_t first_vga_only = 0x11;   // 11h, 12h and 13h need a VGA
 constexpr uint8_t first_ega_class = 0x0D;  // 0Dh-10h need an EGA or VGA
-constexpr int cga_bank_bytes = 0x2000;     // odd rows start 8 KB in
 
 // Where pixel (x, y) of `page` lies: the byte offset in the mode's segment
 // (in each plane, when planar) and the pixel's bits in that byte.
@@ -120,27 +120,136 @@ int visual_page(const Pc& pc) {
     return BiosDataView(pc.memory()).active_page();
 }
 
-void write_pixel(Pc& pc, int page, int x, int y, uint8_t colour) {
+namespace {
+
+// The pixels of `at.mask` set to `colour` (already within the mode's
+// colours), or with `xor_colour` XORed with it.
+void put_pixels(Pc& pc, const GraphicsMode& mode, const PixelAt& at, uint8_t colour,
+                bool xor_colour) {
+    if (mode.layout == planar) {
+        if (xor_colour) return pc.video_card().xor_planar(at.offset, at.mask, colour);
+        return pc.video_card().put_planar(at.offset, at.mask, colour);
+    }
+    Memory& memory = pc.memory();
+    if (mode.layout == linear_bytes && !xor_colour)
+        return memory.write8(mode.segment, at.offset, colour);
+    const uint8_t old = memory.read8(mode.segment, at.offset);
+    const auto bits = uint8_t(colour << at.shift & at.mask);
+    memory.write8(mode.segment, at.offset,
+                  xor_colour ? uint8_t(old ^ bits) : uint8_t((old & ~at.mask) | bits));
+}
+
+void put_pixel(Pc& pc, int page, int x, int y, uint8_t colour, bool xor_colour) {
     const GraphicsMode* mode = graphics_mode(pc);
     if (!mode || !inside(pc, *mode, page, x, y)) return;
-    colour = uint8_t(colour & (mode->colors - 1));
-    const PixelAt at = locate(*mode, page, x, y);
-    if (mode->layout == planar) return pc.video_card().put_planar(at.offset, at.mask, colour);
-    Memory& memory = pc.memory();
-    if (mode->layout == linear_bytes) return memory.write8(mode->segment, at.offset, colour);
-    const uint8_t old = memory.read8(mode->segment, at.offset);
-    memory.write8(mode->segment, at.offset, uint8_t((old & ~at.mask) | colour << at.shift));
+    put_pixels(pc, *mode, locate(*mode, page, x, y), uint8_t(colour & (mode->colors - 1)),
+               xor_colour);
+}
+
+// The bytes one character cell takes of a pixel row (of each plane).
+int cell_bytes(const GraphicsMode& mode) {
+    return mode.layout == planar ? 1 : mode.bits_per_pixel;
+}
+
+// Pixel row `y` of the character columns [left, right]: `count` bytes at
+// `offset`.
+struct RowSpan {
+    uint16_t offset = 0;
+    uint16_t count = 0;
+};
+RowSpan row_span(const GraphicsMode& mode, int page, int y, int left, int right) {
+    return {locate(mode, page, left * 8, y).offset,
+            uint16_t((right - left + 1) * cell_bytes(mode))};
+}
+
+void copy_row(Pc& pc, const GraphicsMode& mode, RowSpan to, RowSpan from) {
+    if (mode.layout == planar) return pc.video_card().copy_planar(to.offset, from.offset, to.count);
+    pc.memory().copy_bytes(mode.segment, to.offset, mode.segment, from.offset, to.count);
+}
+
+void fill_row(Pc& pc, const GraphicsMode& mode, RowSpan span, uint8_t colour) {
+    if (mode.layout == planar) return pc.video_card().fill_planar(span.offset, span.count, colour);
+    uint8_t byte = colour;  // every pixel of the byte in the colour
+    for (int bits = mode.bits_per_pixel; bits < 8; bits *= 2) byte = uint8_t(byte | byte << bits);
+    pc.memory().fill(mode.segment, span.offset, span.count, byte);
+}
+
+}  // namespace
+
+void write_pixel(Pc& pc, int page, int x, int y, uint8_t colour) {
+    put_pixel(pc, page, x, y, colour, false);
 }
 
 void xor_pixel(Pc& pc, int page, int x, int y, uint8_t colour) {
+    put_pixel(pc, page, x, y, colour, true);
+}
+
+void draw_character(Pc& pc, int page, int column, int row, uint8_t character, uint8_t colour,
+                    bool xor_colour) {
     const GraphicsMode* mode = graphics_mode(pc);
-    if (!mode || !inside(pc, *mode, page, x, y)) return;
+    if (!mode || column < 0 || row < 0 || column >= mode->text_columns || row >= mode->text_rows ||
+        page < 0 || page >= graphics_pages(pc))
+        return;
     colour = uint8_t(colour & (mode->colors - 1));
-    const PixelAt at = locate(*mode, page, x, y);
-    if (mode->layout == planar) return pc.video_card().xor_planar(at.offset, at.mask, colour);
-    Memory& memory = pc.memory();
-    const uint8_t old = memory.read8(mode->segment, at.offset);
-    memory.write8(mode->segment, at.offset, uint8_t(old ^ colour << at.shift));
+    const auto shape = glyph_rows(mode->char_height, character);
+    const int x0 = column * 8, y0 = row * mode->char_height;
+    for (int line = 0; line < mode->char_height; ++line) {
+        const uint8_t bits = shape[line];
+        if (mode->layout == planar) {
+            const PixelAt at = locate(*mode, page, x0, y0 + line);
+            put_pixels(pc, *mode, {at.offset, 0, bits}, colour, xor_colour);
+            if (!xor_colour) put_pixels(pc, *mode, {at.offset, 0, uint8_t(~bits)}, 0, false);
+            continue;
+        }
+        for (int x = 0; x < 8; ++x) {
+            const bool set = bits & 0x80 >> x;
+            if (xor_colour && !set) continue;
+            put_pixels(pc, *mode, locate(*mode, page, x0 + x, y0 + line), set ? colour : 0,
+                       xor_colour);
+        }
+    }
+}
+
+int read_character(const Pc& pc, int page, int column, int row) {
+    const GraphicsMode* mode = graphics_mode(pc);
+    if (!mode || column < 0 || row < 0 || column >= mode->text_columns || row >= mode->text_rows)
+        return -1;
+    std::array<uint8_t, 16> seen{};
+    for (int line = 0; line < mode->char_height; ++line)
+        for (int x = 0; x < 8; ++x)
+            if (read_pixel(pc, page, column * 8 + x, row * mode->char_height + line) > 0)
+                seen[line] |= uint8_t(0x80 >> x);
+    for (int character = 0; character < 256; ++character) {
+        const auto shape = glyph_rows(mode->char_height, uint8_t(character));
+        if (std::equal(shape.begin(), shape.end(), seen.begin())) return character;
+    }
+    return -1;
+}
+
+void scroll_characters(Pc& pc, int page, bool up, int lines, uint8_t colour, int top, int left,
+                       int bottom, int right) {
+    const GraphicsMode* mode = graphics_mode(pc);
+    if (!mode || page < 0 || page >= graphics_pages(pc)) return;
+    bottom = std::min(bottom, mode->text_rows - 1);
+    right = std::min(right, mode->text_columns - 1);
+    if (top < 0 || left < 0 || top > bottom || left > right) return;
+    colour = uint8_t(colour & (mode->colors - 1));
+    const int height = bottom - top + 1;
+    if (lines <= 0 || lines > height) lines = height;
+    if (lines < height) pc.memory().count_scroll();
+    const int h = mode->char_height;
+    for (int i = 0; i < height; ++i) {
+        const int row = up ? top + i : bottom - i;
+        const int source = up ? row + lines : row - lines;
+        const bool keep = up ? source <= bottom : source >= top;
+        for (int line = 0; line < h; ++line) {
+            const RowSpan to = row_span(*mode, page, row * h + line, left, right);
+            if (keep)
+                copy_row(pc, *mode, to, row_span(*mode, page, source * h + line, left, right));
+            else
+                fill_row(pc, *mode, to, colour);
+        }
+    }
 }
 
 int read_pixel(const Pc& pc, int page, int x, int y) {

@@ -20,6 +20,9 @@ enum class PixelLayout : uint8_t {
     linear,     // A000h: one byte a pixel (mode 13h)
 };
 
+// Where the odd rows of modes 4-6 start.
+inline constexpr int cga_bank_bytes = 0x2000;
+
 // What a graphics mode is; the numbers a real BIOS gives it.
 struct GraphicsMode {
     uint8_t bios_mode = 0;  // INT 10h AH=00h mode number
@@ -56,6 +59,23 @@ void write_pixel(Pc& pc, int page, int x, int y, uint8_t colour);
 void xor_pixel(Pc& pc, int page, int x, int y, uint8_t colour);
 // The pixel value; -1 outside the page or with no graphics mode set.
 int read_pixel(const Pc& pc, int page, int x, int y);
+
+// --- text in a graphics mode, on the BIOS's character grid
+// Draws `character` at (column, row) of `page` in the mode's font: the
+// shape's pixels in `colour`, the others 0; with `xor_colour` the shape's
+// pixels are XORed with the colour and the others left alone (INT 10h 09h
+// with BL bit 7). Outside the grid nothing happens.
+void draw_character(Pc& pc, int page, int column, int row, uint8_t character, uint8_t colour,
+                    bool xor_colour = false);
+// The character whose shape stands at (column, row) of `page` (any pixel
+// not 0 counts), as INT 10h 08h finds it; -1 when none matches.
+int read_character(const Pc& pc, int page, int column, int row);
+// Moves the pixel rows of the character rectangle [top, bottom] x [left,
+// right] of `page` up (or down) by `lines` character rows, filling those
+// that enter with `colour`; 0 lines, or more than the rectangle holds,
+// fills it all. Corners beyond the grid are pulled onto it.
+void scroll_characters(Pc& pc, int page, bool up, int lines, uint8_t colour, int top, int left,
+                       int bottom, int right);
 
 // 0xRRGGBB that a pixel value (a text attribute's colour nibble in a text
 // mode) shows as now: through the CGA colour select register, the EGA

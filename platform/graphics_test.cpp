@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/bda.h"
+#include "platform/font.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
 #include "platform/video_card.h"
@@ -332,6 +336,83 @@ TEST(GraphicsModes, ChangesCountPlanesPaletteAndPages) {
     pc.interrupt(int10::vector, regs);
     EXPECT_EQ(visual_page(pc), 3);
     EXPECT_GT(picture_changes(pc), before);
+}
+
+Regs video_call(Pc& pc, uint8_t ah, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs regs;
+    regs.ax = uint16_t(ah << 8 | al);
+    regs.bx = bx;
+    regs.cx = cx;
+    regs.dx = dx;
+    pc.interrupt(int10::vector, regs);
+    return regs;
+}
+
+// The pixel rows of the cell at (column, row) that are not all 0, as a
+// bit pattern per row.
+std::vector<uint8_t> cell_rows(const Pc& pc, int column, int row, int height) {
+    std::vector<uint8_t> rows;
+    for (int line = 0; line < height; ++line) {
+        uint8_t bits = 0;
+        for (int x = 0; x < 8; ++x)
+            if (read_pixel(pc, 0, column * 8 + x, row * height + line) > 0) bits |= 0x80 >> x;
+        rows.push_back(bits);
+    }
+    return rows;
+}
+
+TEST(GraphicsText, TeletypeDrawsInTheModesFontAndReadsBack) {
+    struct Case {
+        uint8_t mode;
+        int char_height, rows;
+    };
+    for (const Case c : {Case{0x04, 8, 25}, Case{0x0D, 8, 25}, Case{0x10, 14, 25},
+                         Case{0x12, 16, 30}, Case{0x13, 8, 25}}) {
+        Pc pc;
+        ASSERT_TRUE(set_mode(pc, c.mode));
+        EXPECT_EQ(graphics_mode(pc)->char_height, c.char_height);
+        video_call(pc, int10::set_cursor_position, 0, 0, 0, uint16_t(1 << 8 | 2));
+        video_call(pc, int10::teletype, 'A', 0x03);
+        const auto shape = glyph_rows(c.char_height, 'A');
+        EXPECT_EQ(cell_rows(pc, 2, 1, c.char_height),
+                  std::vector<uint8_t>(shape.begin(), shape.end()))
+            << int(c.mode);
+        EXPECT_EQ(read_pixel(pc, 0, 16 + 1, c.char_height + 6), 3) << int(c.mode);
+        video_call(pc, int10::set_cursor_position, 0, 0, 0, uint16_t(1 << 8 | 2));
+        EXPECT_EQ(video_call(pc, int10::read_cell, 0).al(), 'A') << int(c.mode);
+        EXPECT_EQ(BiosDataView(pc.memory()).rows_minus_one(), c.rows - 1);
+    }
+}
+
+TEST(GraphicsText, TeletypeAtTheBottomScrollsThePicture) {
+    Pc pc;
+    ASSERT_TRUE(set_mode(pc, 0x12));
+    write_pixel(pc, 0, 5, 16 + 3, 9);  // in character row 1
+    video_call(pc, int10::set_cursor_position, 0, 0, 0, uint16_t(29 << 8));
+    video_call(pc, int10::teletype, '\n', 0);
+    EXPECT_EQ(read_pixel(pc, 0, 5, 3), 9);
+    EXPECT_EQ(read_pixel(pc, 0, 5, 16 + 3), 0);
+}
+
+TEST(GraphicsText, XorBitDrawsTwiceBack) {
+    Pc pc;
+    ASSERT_TRUE(set_mode(pc, 0x0E));
+    write_pixel(pc, 0, 0, 0, 6);
+    for (int times = 0; times < 2; ++times)
+        video_call(pc, int10::write_cell, 0xDB, 0x80 | 0x0F, 1);  // a full block
+    EXPECT_EQ(read_pixel(pc, 0, 0, 0), 6);
+    EXPECT_EQ(read_pixel(pc, 0, 7, 7), 0);
+}
+
+TEST(GraphicsText, ScrollFillsWithTheColourAndMovesRows) {
+    Pc pc;
+    ASSERT_TRUE(set_mode(pc, 0x13));
+    write_pixel(pc, 0, 10, 8 * 3, 77);
+    video_call(pc, int10::scroll_up, 2, uint16_t(5 << 8), 0, uint16_t(24 << 8 | 39));
+    EXPECT_EQ(read_pixel(pc, 0, 10, 8), 77);
+    EXPECT_EQ(read_pixel(pc, 0, 10, 8 * 3), 0);
+    EXPECT_EQ(read_pixel(pc, 0, 0, 199), 5);
+    EXPECT_EQ(read_pixel(pc, 0, 0, 8 * 23 - 1), 0);
 }
 
 }  // namespace

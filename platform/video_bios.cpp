@@ -6,6 +6,7 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/devices.h"
+#include "platform/direct_video.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/palettes.h"
@@ -60,10 +61,7 @@ class Screen {
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the
     // BIOS's eight cursor slots (one on the MDA, four of 80 columns on a CGA).
-    int page_count() const {
-        const uint32_t page_bytes = std::max<uint16_t>(data_.page_bytes(), 1);
-        return int(std::min<uint32_t>(pc_.video_memory_bytes() / page_bytes, bda::cursor_slots));
-    }
+    int page_count() const { return direct_video::pages_of(pc_, data_.page_bytes()); }
 
     // (row, column) of the cursor of `page`, from 0.
     std::pair<int, int> cursor(uint8_t page) const {
@@ -127,10 +125,13 @@ class Screen {
 };
 
 // BEL, BS, CR and LF act; everything else is written with the attribute on
-// screen and moves the cursor on, scrolling the page at the bottom.
-void teletype(Pc& pc, uint8_t page, uint8_t character) {
+// screen (in a graphics mode: drawn in `colour`) and moves the cursor on,
+// scrolling the page at the bottom.
+void teletype(Pc& pc, uint8_t page, uint8_t character, uint8_t colour) {
     constexpr uint8_t bel = 0x07, bs = 0x08, lf = 0x0A, cr = 0x0D;
+    const GraphicsMode* graphics = graphics_mode(pc);
     Screen screen(pc);
+    const int rows = graphics ? graphics->text_rows : Screen::rows();
     auto [row, column] = screen.cursor(page);
     switch (character) {
         case bel:
@@ -146,17 +147,24 @@ void teletype(Pc& pc, uint8_t page, uint8_t character) {
             ++row;
             break;
         default:
-            screen.write(page, row, column, character, -1, 1);
+            if (graphics)
+                draw_character(pc, page, column, row, character, colour,
+                               draws_xor(*graphics, colour));
+            else
+                screen.write(page, row, column, character, -1, 1);
             if (++column >= screen.columns()) {
                 column = 0;
                 ++row;
             }
             break;
     }
-    if (row >= Screen::rows()) {
-        row = Screen::rows() - 1;
-        screen.scroll(page, true, 1, screen.attribute(page, row, column), 0, 0, row,
-                      screen.columns() - 1);
+    if (row >= rows) {
+        row = rows - 1;
+        if (graphics)
+            scroll_characters(pc, page, true, 1, 0, 0, 0, row, screen.columns() - 1);
+        else
+            screen.scroll(page, true, 1, screen.attribute(page, row, column), 0, 0, row,
+                          screen.columns() - 1);
     }
     screen.set_cursor(page, row, column);
 }
@@ -261,7 +269,7 @@ void video_service(Pc& pc, Regs& regs) {
             }
             break;
         case int10::teletype:
-            teletype(pc, regs.bh(), regs.al());
+            teletype(pc, regs.bh(), regs.al(), regs.bl());
             break;
         case int10::video_state:
             regs.set_al(data.video_mode());

@@ -168,7 +168,7 @@ uint8_t VideoCard::dac_read() {
 // --- the planes through the graphics controller
 
 uint8_t VideoCard::read(uint32_t offset) {
-    if (planes_.empty()) planes_.resize(plane_count * plane_bytes);
+    allocate();
     offset &= plane_bytes - 1;
     for (int plane = 0; plane < plane_count; ++plane)
         latch_[plane] = planes_[plane * plane_bytes + offset];
@@ -196,7 +196,7 @@ uint8_t VideoCard::logical(uint8_t data, uint8_t latch) const {
 }
 
 void VideoCard::write(uint32_t offset, uint8_t value) {
-    if (planes_.empty()) planes_.resize(plane_count * plane_bytes);
+    allocate();
     offset &= plane_bytes - 1;
     const uint8_t write_mode = graphics_[gcreg::mode] & write_mode_bits;
     const uint8_t rotated = std::rotr(value, graphics_[gcreg::data_rotate] & rotate_bits);
@@ -231,7 +231,7 @@ void VideoCard::write(uint32_t offset, uint8_t value) {
 // --- the planes as the BIOS draws
 
 void VideoCard::put_planar(uint32_t offset, uint8_t mask, uint8_t colour) {
-    if (planes_.empty()) planes_.resize(plane_count * plane_bytes);
+    allocate();
     offset &= plane_bytes - 1;
     for (int plane = 0; plane < plane_count; ++plane) {
         uint8_t& byte = planes_[plane * plane_bytes + offset];
@@ -241,10 +241,30 @@ void VideoCard::put_planar(uint32_t offset, uint8_t mask, uint8_t colour) {
 }
 
 void VideoCard::xor_planar(uint32_t offset, uint8_t mask, uint8_t colour) {
-    if (planes_.empty()) planes_.resize(plane_count * plane_bytes);
+    allocate();
     offset &= plane_bytes - 1;
     for (int plane = 0; plane < plane_count; ++plane)
         planes_[plane * plane_bytes + offset] ^= spread(colour, plane) & mask;
+    ++changes_;
+}
+
+void VideoCard::copy_planar(uint32_t to, uint32_t from, uint32_t count) {
+    allocate();
+    for (int plane = 0; plane < plane_count; ++plane) {
+        uint8_t* bytes = &planes_[plane * plane_bytes];
+        for (uint32_t i = 0; i < count; ++i)
+            bytes[(to + i) & (plane_bytes - 1)] = bytes[(from + i) & (plane_bytes - 1)];
+    }
+    ++changes_;
+}
+
+void VideoCard::fill_planar(uint32_t offset, uint32_t count, uint8_t colour) {
+    allocate();
+    for (int plane = 0; plane < plane_count; ++plane) {
+        uint8_t* bytes = &planes_[plane * plane_bytes];
+        for (uint32_t i = 0; i < count; ++i)
+            bytes[(offset + i) & (plane_bytes - 1)] = spread(colour, plane);
+    }
     ++changes_;
 }
 

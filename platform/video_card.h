@@ -101,6 +101,10 @@ class VideoCard : public PortDevice, public MemoryDevice {
     void put_planar(uint32_t offset, uint8_t mask, uint8_t colour);
     // XORs `colour` into the pixels of `mask`.
     void xor_planar(uint32_t offset, uint8_t mask, uint8_t colour);
+    // Bytes of all four planes: `count` from `from` to `to` (in order, as
+    // the ranges of a scroll need), or `count` of one colour's bits.
+    void copy_planar(uint32_t to, uint32_t from, uint32_t count);
+    void fill_planar(uint32_t offset, uint32_t count, uint8_t colour);
     // The colour of the pixel of `mask` at `offset`.
     uint8_t planar_pixel(uint32_t offset, uint8_t mask) const;
     void clear_planes();
@@ -121,6 +125,11 @@ class VideoCard : public PortDevice, public MemoryDevice {
     void touch() { ++changes_; }
 
   private:
+    // The planes are made at the first access, so that a text-mode session
+    // does not pay for them.
+    void allocate() {
+        if (planes_.empty()) planes_.resize(plane_count * plane_bytes);
+    }
     uint8_t logical(uint8_t data, uint8_t latch) const;
     void dac_write(uint8_t value);
     uint8_t dac_read();

@@ -157,7 +157,19 @@ void select_graphics_page(Pc& pc, const GraphicsMode& mode, uint8_t page) {
     pc.video_card().touch();
 }
 
+// AH=09h/0Ah: CX copies of AL from the cursor on, along its row.
+void draw_characters(Pc& pc, const GraphicsMode& mode, const Regs& regs) {
+    const uint16_t cursor = BiosDataView(pc.memory()).cursor_position(regs.bh());
+    for (int i = 0; i < regs.cx; ++i)
+        draw_character(pc, regs.bh(), Regs::lo(cursor) + i, Regs::hi(cursor), regs.al(), regs.bl(),
+                       draws_xor(mode, regs.bl()));
+}
+
 }  // namespace
+
+bool draws_xor(const GraphicsMode& mode, uint8_t colour) {
+    return colour & xor_bit && mode.colors < 256;
+}
 
 bool set_graphics_mode(Pc& pc, const GraphicsMode& mode, bool keep_memory) {
     if (!adapter_has_mode(pc.config().adapter, mode.bios_mode)) return false;
@@ -220,6 +232,22 @@ bool graphics_video_service(Pc& pc, Regs& regs) {
     switch (regs.ah()) {
         case int10::select_page:
             select_graphics_page(pc, *mode, regs.al());
+            return true;
+        case int10::scroll_up:
+        case int10::scroll_down:
+            scroll_characters(pc, visual_page(pc), regs.ah() == int10::scroll_up, regs.al(),
+                              regs.bh(), regs.ch(), regs.cl(), regs.dh(), regs.dl());
+            return true;
+        case int10::read_cell: {  // the character whose shape is at the cursor, or 0
+            const uint16_t cursor = BiosDataView(pc.memory()).cursor_position(regs.bh());
+            regs.set_al(uint8_t(
+                std::max(read_character(pc, regs.bh(), Regs::lo(cursor), Regs::hi(cursor)), 0)));
+            regs.set_ah(0);
+            return true;
+        }
+        case int10::write_cell:
+        case int10::write_character:  // both draw in the colour of BL, cursor unmoved
+            draw_characters(pc, *mode, regs);
             return true;
         default:
             return false;
