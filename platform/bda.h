@@ -126,6 +126,8 @@ inline constexpr uint16_t ems_driver_segment = 0x0C00;  // INT 67h points here
 inline constexpr uint16_t ems_name_offset = 10;         // "EMMXXXX0" in the header
 inline constexpr uint16_t data_segment = 0x1000;        // the host's DS = SS
 inline constexpr uint16_t bios_rom_segment = 0xF000;    // where vectors point
+inline constexpr uint16_t vector_entries = 0xFF00;      // there: vector n's entry at + n
+inline constexpr uint16_t cpu_return_offset = 0xFEFE;   // there: where machine code returns
 }  // namespace memory_map
 
 // The BIOS data area field by field, each in its width: BiosDataView reads

@@ -8,6 +8,7 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr uint8_t iret_opcode = 0xCF;
 // Every vector points at its own IRET in the BIOS segment, from here on.
-constexpr uint16_t vector_stub_offset = 0xFF00;
+constexpr uint16_t vector_stub_offset = memory_map::vector_entries;
 constexpr uint16_t ems_entry_offset = 0x0012;  // just past the device header
 
 // The frontend of a PC nobody watches: no screen, no keys.
@@ -148,6 +149,26 @@ void Pc::interrupt(uint8_t vector, Regs& regs) {
         vectors_[vector](*this, regs);
     else
         unhandled(vector, regs);
+}
+
+std::optional<uint8_t> Pc::service_at(uint16_t segment, uint16_t offset) const {
+    const uint32_t at = linear(segment, offset);
+    const uint32_t entries = linear(memory_map::bios_rom_segment, vector_stub_offset);
+    if (at >= entries && at < entries + 256) return uint8_t(at - entries);
+    if (ems_->installed() && at == linear(memory_map::ems_driver_segment, ems_entry_offset))
+        return int67::vector;
+    return std::nullopt;
+}
+
+bool Pc::is_hooked(uint8_t vector) const {
+    const uint16_t offset = memory_.read16(0, uint16_t(vector * 4));
+    const uint16_t segment = memory_.read16(0, uint16_t(vector * 4 + 2));
+    return service_at(segment, offset) != vector;
+}
+
+Cpu& Pc::processor() {
+    if (!processor_) processor_ = std::make_unique<Cpu>(*this);
+    return *processor_;
 }
 
 void Pc::unhandled(uint8_t vector, const Regs& regs) {

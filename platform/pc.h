@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/bda.h"
@@ -28,6 +29,7 @@ class Mouse;
 class Ems;
 class Dos;
 class VideoCard;
+class Cpu;
 
 // The services are plain functions of the PC and the registers: they keep
 // their state in the PC, as the BIOS keeps it in its data area.
@@ -64,6 +66,15 @@ class Pc {
     void interrupt(uint8_t vector, Regs& regs);
     // Handlers call this for a function number they do not know.
     void unhandled(uint8_t vector, const Regs& regs);
+    // The vector whose built-in service starts at segment:offset, if any:
+    // each vector's own IRET in the BIOS segment, the EMS driver's entry.
+    std::optional<uint8_t> service_at(uint16_t segment, uint16_t offset) const;
+    // Whether the vector table sends `vector` elsewhere than to its
+    // built-in service: to code a program put there.
+    bool is_hooked(uint8_t vector) const;
+
+    // --- the processor for machine code, made when first asked for
+    Cpu& processor();
 
     // --- ports
     uint8_t in(uint16_t port);
@@ -154,6 +165,7 @@ class Pc {
     std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<Ems> ems_;
     std::unique_ptr<Dos> dos_;
+    std::unique_ptr<Cpu> processor_;
 };
 
 }  // namespace qbkit::platform

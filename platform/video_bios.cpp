@@ -11,6 +11,7 @@
 #include "platform/interrupts.h"
 #include "platform/palettes.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 
 namespace qbkit::platform {
 
@@ -128,7 +129,8 @@ class Screen {
 // screen (in a graphics mode: drawn in `colour`) and moves the cursor on,
 // scrolling the page at the bottom.
 void teletype(Pc& pc, uint8_t page, uint8_t character, uint8_t colour) {
-    constexpr uint8_t bel = 0x07, bs = 0x08, lf = 0x0A, cr = 0x0D;
+    using ascii::bel, ascii::cr, ascii::lf;
+    constexpr uint8_t bs = ascii::backspace;
     const GraphicsMode* graphics = graphics_mode(pc);
     Screen screen(pc);
     const int rows = graphics ? graphics->text_rows : Screen::rows();
