@@ -90,7 +90,7 @@ struct PackedDateTime {
 PackedDateTime pack_local_time(std::time_t host_time);
 // The host time a packed pair stands for in local time; fields out of range
 // carry over as mktime normalises them.
-std::time_t unpack_local_time(PackedDateTime packed);
+std::time_t unpack_local_time(PackedDateTime stamp);
 
 // ---------------------------------------------------------------- free space
 
