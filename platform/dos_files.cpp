@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_modes.h"
@@ -29,6 +32,7 @@ constexpr uint16_t info_console = 0x80D3;  // device, stdin, stdout, special, no
 constexpr uint16_t info_null    = 0x8084;  // device, NUL
 constexpr uint16_t info_printer = 0xA0C0;
 constexpr uint16_t info_aux     = 0x80C0;
+constexpr uint16_t info_clock   = 0x8008;  // device, clock
 constexpr uint16_t info_not_written = 0x0040;  // a file: bits 0-5 drive, bit 6 clean
 // clang-format on
 
@@ -265,6 +269,8 @@ void Dos::read(Regs& r) {
     size_t count = 0;
     if (f->device == Device::console) {
         if (!buffer.empty()) count = console_read(buffer);  // nothing asked: no wait
+    } else if (f->device == Device::clock) {
+        count = clock_read(buffer);
     } else if (f->device == Device::file) {
         ssize_t n = ::pread(f->fd, buffer.data(), buffer.size(), off_t(f->position));
         if (n < 0) return fail(r, dos_error::access_denied);
@@ -273,6 +279,23 @@ void Dos::read(Regs& r) {
     }
     pc_.memory().write_bytes(r.ds, r.dx, std::span(buffer).first(count));
     r.ax = uint16_t(count);
+}
+
+// CLOCK$ reads as DOS's clock driver gives it: the day count from 1
+// January 1980 (a word), then minutes, hours, hundredths and seconds.
+size_t Dos::clock_read(std::span<uint8_t> out) {
+    const LocalDateTime now = pc_.clock().now();
+    using namespace std::chrono;
+    const auto days =
+        (sys_days{year{now.year} / month{unsigned(now.month)} / day{unsigned(now.day)}} -
+         sys_days{year{1980} / January / day{1}})
+            .count();
+    const std::array<uint8_t, 6> record{uint8_t(days),           uint8_t(days >> 8),
+                                        uint8_t(now.minute),     uint8_t(now.hour),
+                                        uint8_t(now.hundredths), uint8_t(now.second)};
+    const size_t count = std::min(out.size(), record.size());
+    std::copy_n(record.begin(), count, out.begin());
+    return count;
 }
 
 void Dos::write(Regs& r) {
@@ -296,6 +319,7 @@ void Dos::write(Regs& r) {
             return;
         case Device::aux:
         case Device::null:
+        case Device::clock:  // the host's clock is not the program's to set
             return;
         case Device::file:
             break;
@@ -355,6 +379,9 @@ void Dos::device_control(Regs& r) {
             break;
         case Device::aux:
             r.dx = info_aux;
+            break;
+        case Device::clock:
+            r.dx = info_clock;
             break;
         case Device::file:
             r.dx = uint16_t((f->drive - 'A') | (f->written ? 0 : info_not_written));

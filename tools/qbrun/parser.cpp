@@ -3,6 +3,8 @@
 // This file holds the entry point, tokens, names and scopes, emitting and labels.
 #include "tools/qbrun/parser.h"
 
+#include <new>
+
 #include "tools/qbrun/parser_internal.h"
 #include "tools/qbrun/stack.h"
 
@@ -321,7 +323,8 @@ void Parser::resolve(const std::map<std::string, int>& labels, const Fixup& f) {
 
 namespace qbkit::qbrun {
 
-std::vector<std::string> source_lines(std::string_view source) {
+std::vector<std::string> source_lines(std::string_view whole) {
+    const std::string_view source = loaded_text(whole);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < source.size()) {
@@ -342,7 +345,11 @@ Program parse(std::string_view source, std::string file_name, const IncludeReade
     on_own_stack([&] {
         parsing::Parser parser(tokenize(source), program);
         parser.read_includes_with(includes);
-        parser.run();
+        try {
+            parser.run();
+        } catch (const std::bad_alloc&) {
+            parser.out_of_memory();
+        }
     });
     return program;
 }

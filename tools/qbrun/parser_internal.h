@@ -87,6 +87,9 @@ class Parser {
     void run();
     // Where $INCLUDE files come from; none is found without it.
     void read_includes_with(const IncludeReader& includes) { includes_ = &includes; }
+    // The syntax error for memory that ran out while parsing, at the token
+    // the parser stands on.
+    [[noreturn]] void out_of_memory() const { fail("Out of memory"); }
 
   private:
     friend struct qbkit::qbrun::WordTable;  // names the statement parsers
