@@ -395,13 +395,15 @@ TEST_F(CopyOntoItself, IsRefusedUnderEveryNameAndLeavesTheFileWhole) {
     fs::create_symlink("SUB/DATA.BIN", c() / "SOFT.BIN");
     const std::time_t stamp = 1600000000;
     set_host_time(c() / "SUB" / "DATA.BIN", stamp);
-    for (const char* other :
-         {"SUB\\DATA.BIN", "sub\\data.bin", "C:\\SUB\\DATA.BIN", "SUB\\..\\SUB\\DATA.BIN",
-          "HARD.BIN", "SOFT.BIN", "E:DATA.BIN", "E:\\DATA.BIN"}) {
+    for (const char* other : {"SUB\\DATA.BIN", "sub\\data.bin", "C:\\SUB\\DATA.BIN",
+                              "SUB\\..\\SUB\\DATA.BIN", "HARD.BIN", "E:DATA.BIN", "E:\\DATA.BIN"}) {
         EXPECT_EQ(copyfile("SUB\\DATA.BIN", other), -1) << other;
         EXPECT_EQ(copyfile(other, "SUB\\DATA.BIN"), -1) << other;
     }
     EXPECT_EQ(copyfile("LONGNA~1.BIN", "C:\\LONGNA~1.BIN"), -1);
+    // A link is no file of the drive, even one to a file inside it.
+    EXPECT_EQ(copyfile("SUB\\DATA.BIN", "SOFT.BIN"), -1);
+    EXPECT_EQ(copyfile("SOFT.BIN", "SUB\\DATA.BIN"), access_denied);
     EXPECT_TRUE(host_read(c() / "SUB" / "DATA.BIN") == bytes);
     EXPECT_TRUE(host_read(c() / "Long Name.binary") == bytes);
     EXPECT_EQ(host_time(c() / "SUB" / "DATA.BIN"), stamp);

@@ -5,51 +5,35 @@
 #include "corelib/corelib.h"
 #include "platform/bda.h"
 #include "platform/pc.h"
+#include "platform/uart.h"
 
 namespace qbkit::corelib {
 
 namespace {
 
-// clang-format off
-// The 8250's registers, from its base port.
-constexpr uint16_t divisor_low    = 0;  // while the line control's bit 7 is set
-constexpr uint16_t divisor_high   = 1;
-constexpr uint16_t line_control   = 3;
-constexpr uint16_t modem_control  = 4;
-constexpr uint16_t modem_status   = 6;
-constexpr uint8_t  divisor_access = 0x80;  // line control bit 7
-constexpr uint8_t  dtr            = 0x01;  // modem control bit 0
-constexpr uint8_t  carrier_detect = 0x80;  // modem status bit 7
-
-// Line control bits from SETCOMM's arguments.
-constexpr uint8_t  seven_bits     = 0x02;
-constexpr uint8_t  eight_bits     = 0x03;
-constexpr uint8_t  two_stop_bits  = 0x04;
-constexpr uint8_t  odd_parity     = 0x08;
-constexpr uint8_t  even_parity    = 0x18;
+namespace uart = platform::uart;
 
 // Speed codes 0-7: 300 to 38400 baud, divisor 3 x 2^(7 - code).
-constexpr uint8_t  fastest_code   = 7;
+constexpr uint8_t fastest_code = 7;
 constexpr uint16_t fastest_divisor = 3;
-// clang-format on
 
 // Port 1 and port 2 by number; any other number is no port.
 std::optional<uint16_t> base_of(int16_t port) {
     switch (port) {
         case 1:
-            return platform::port::com1;
+            return uart::com_bases[0];
         case 2:
-            return platform::port::com2;
+            return uart::com_bases[1];
         default:
             return std::nullopt;
     }
 }
 
 uint8_t line_format(int16_t parity, uint8_t data_bits, uint8_t stop_bits) {
-    uint8_t format = data_bits == 8 ? eight_bits : seven_bits;
-    if (stop_bits == 2) format |= two_stop_bits;
-    if (parity == 1) format |= odd_parity;
-    if (parity != 0 && parity != 1) format |= even_parity;
+    uint8_t format = data_bits == 8 ? uart::lcr_eight_bits : uart::lcr_seven_bits;
+    if (stop_bits == 2) format |= uart::lcr_two_stop_bits;
+    if (parity == 1) format |= uart::lcr_odd_parity;
+    if (parity != 0 && parity != 1) format |= uart::lcr_even_parity;
     return format;
 }
 
@@ -68,18 +52,18 @@ void SETCOMM(host::Frame& frame) {
         line_format(frame.get_int(2), frame.get_low_byte(3), frame.get_low_byte(4));
     platform::Pc& pc = frame.pc();
     pc.cli();
-    pc.out(uint16_t(*base + line_control), divisor_access);
-    pc.out(uint16_t(*base + divisor_high), uint8_t(divisor >> 8));
-    pc.out(uint16_t(*base + divisor_low), uint8_t(divisor));
-    pc.out(uint16_t(*base + line_control), format);
+    pc.out(uint16_t(*base + uart::line_control), uart::lcr_divisor_latch);
+    pc.out(uint16_t(*base + uart::divisor_high), uint8_t(divisor >> 8));
+    pc.out(uint16_t(*base + uart::divisor_low), uint8_t(divisor));
+    pc.out(uint16_t(*base + uart::line_control), format);
     pc.sti();
 }
 
 // CARRIER (port%, flag%): 128 with carrier, else 0; 0 for any other port.
 void CARRIER(host::Frame& frame) {
     const std::optional<uint16_t> base = base_of(frame.get_int(0));
-    const uint8_t status = base ? frame.pc().in(uint16_t(*base + modem_status)) : 0;
-    frame.set_int(1, int16_t(status & carrier_detect));
+    const uint8_t status = base ? frame.pc().in(uint16_t(*base + uart::modem_status)) : 0;
+    frame.set_int(1, int16_t(status & uart::msr_carrier));
 }
 
 // DTR (port%, switch%): any other port changes nothing.
@@ -87,9 +71,10 @@ void DTR(host::Frame& frame) {
     const std::optional<uint16_t> base = base_of(frame.get_int(0));
     if (!base) return;
     platform::Pc& pc = frame.pc();
-    const auto control_port = uint16_t(*base + modem_control);
+    const auto control_port = uint16_t(*base + uart::modem_control);
     const uint8_t control = pc.in(control_port);
-    pc.out(control_port, frame.get_int(1) != 0 ? uint8_t(control | dtr) : uint8_t(control & ~dtr));
+    pc.out(control_port, frame.get_int(1) != 0 ? uint8_t(control | uart::mcr_dtr)
+                                               : uint8_t(control & ~uart::mcr_dtr));
 }
 
 }  // namespace qbkit::corelib

@@ -46,8 +46,9 @@ void wait_ticks(host::Frame& frame, uint32_t ticks) {
     }
 }
 
-// A count below 0 waits no more than 0 does.
-uint32_t count_of(int16_t value) {
+// DELAY's seconds below 0 wait no more than 0 does (counted as the tick
+// target's arithmetic counts them, they would wait most of a day).
+uint32_t seconds_of(int16_t value) {
     return value > 0 ? uint32_t(value) : 0;
 }
 
@@ -55,12 +56,13 @@ uint32_t count_of(int16_t value) {
 
 // DELAY (seconds%): 18 ticks a second.
 void DELAY(host::Frame& frame) {
-    wait_ticks(frame, count_of(frame.get_int(0)) * ticks_per_second);
+    wait_ticks(frame, seconds_of(frame.get_int(0)) * ticks_per_second);
 }
 
-// DELAY18TH (ticks%)
+// DELAY18TH (ticks%): the count as a 16-bit word, since the target is the
+// low word of the tick count plus the count, as 16 bits.
 void DELAY18TH(host::Frame& frame) {
-    wait_ticks(frame, count_of(frame.get_int(0)));
+    wait_ticks(frame, uint16_t(frame.get_int(0)));
 }
 
 // SPEAKER (switch%): both gate bits of port 61h set or cleared, with

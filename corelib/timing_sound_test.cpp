@@ -43,10 +43,9 @@ class DelayTest : public testing::CorelibTest {
 };
 
 TEST_F(DelayTest, NothingToWaitForReturnsAtOnceWithoutReadingTheClock) {
-    for (const char* routine : {"DELAY", "DELAY18TH"}) {
-        for (const int16_t count : {0, -1, -32768}) {
-            EXPECT_EQ(clock_reads(routine, count), 0u) << routine << ' ' << count;
-        }
+    EXPECT_EQ(clock_reads("DELAY18TH", 0), 0u);
+    for (const int16_t seconds : {0, -1, -32768}) {
+        EXPECT_EQ(clock_reads("DELAY", seconds), 0u) << seconds;
     }
 }
 
@@ -59,6 +58,14 @@ TEST_F(DelayTest, Delay18thWaitsItsTicks) {
     EXPECT_EQ(ticks_taken("DELAY18TH", 1), 1u);
     EXPECT_EQ(ticks_taken("DELAY18TH", 9), 9u);
     EXPECT_EQ(ticks_taken("DELAY18TH", 1000), 1000u);
+}
+
+// The count is a 16-bit word, as the target is the low word of the tick
+// count plus it: BASIC writes 32,768-65,535 ticks as negative integers.
+TEST_F(DelayTest, Delay18thCountsTicksAsSixteenBits) {
+    EXPECT_EQ(ticks_taken("DELAY18TH", -25536), 40000u);
+    EXPECT_EQ(ticks_taken("DELAY18TH", -32768), 32768u);
+    EXPECT_EQ(ticks_taken("DELAY18TH", -1), 65535u);
 }
 
 TEST_F(DelayTest, TheProgramRestsInsteadOfReadingTheClockTickByTick) {

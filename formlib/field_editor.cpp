@@ -11,6 +11,8 @@
 
 #include "formlib/formlib.h"
 #include "host/runtime.h"
+#include "platform/scan_codes.h"
+#include "platform/text.h"
 
 namespace qbkit::formlib {
 
@@ -48,46 +50,42 @@ constexpr CursorShape insert_cursor{0, 13};
 
 // Keys of one character.
 enum Control : uint8_t {
-    backspace = 8,
-    enter = 13,
+    backspace = platform::ascii::backspace,
+    enter = platform::ascii::cr,
     ctrl_u = 21,
     ctrl_x = 24,
-    escape = 27,
-    first_typed = 32,
+    escape = platform::ascii::esc,
+    first_typed = platform::ascii::blank,
 };
 
-// Extended keys by scan code.
+namespace scan = platform::scan;
+// The scan code of function key n.
+constexpr uint8_t f(int n) {
+    return platform::function_key_scan(n);
+}
+
 // clang-format off
-enum Scan : uint8_t {
-    f1         = 59,  f2        = 60,  f3         = 61,  f4             = 62,
-    f7         = 65,  f8        = 66,  f9         = 67,  f10            = 68,
-    home       = 71,  up        = 72,  page_up    = 73,  left           = 75,
-    right      = 77,  end       = 79,  down       = 80,  page_down      = 81,
-    ins        = 82,  del       = 83,  ctrl_left  = 115, ctrl_right     = 116,
-    ctrl_end   = 117, ctrl_page_down = 118,              ctrl_page_up   = 132,
-};
-
 // The extended keys that end an edit, and their exit codes.
 struct ExitKey {
     uint8_t scan;
     int16_t code;
 };
-//                                  key             exit code
+//   key                   exit code
 constexpr std::array<ExitKey, 14> exit_keys{{
-    {f1,               1},
-    {f2,               2},
-    {f3,               3},
-    {f4,               4},
-    {up,               5},
-    {down,             6},
-    {f7,               7},
-    {f8,               8},
-    {f9,               9},
-    {f10,             10},
-    {page_up,         11},
-    {page_down,       12},
-    {ctrl_page_up,    13},
-    {ctrl_page_down,  14},
+    {f(1),                  1},
+    {f(2),                  2},
+    {f(3),                  3},
+    {f(4),                  4},
+    {scan::up,              5},
+    {scan::down,            6},
+    {f(7),                  7},
+    {f(8),                  8},
+    {f(9),                  9},
+    {f(10),                10},
+    {scan::page_up,        11},
+    {scan::page_down,      12},
+    {scan::ctrl_page_up,   13},
+    {scan::ctrl_page_down, 14},
 }};
 // clang-format on
 constexpr int16_t enter_code = 0, escape_code = 15;
@@ -218,31 +216,31 @@ class FieldEditor {
         for (const ExitKey& e : exit_keys)
             if (e.scan == scan) return e.code;
         switch (scan) {
-            case right:
+            case scan::right:
                 right_key();
                 break;
-            case left:
+            case scan::left:
                 left_key();
                 break;
-            case home:
+            case scan::home:
                 move_to(1);
                 break;
-            case end:
+            case scan::end:
                 move_to(length_ + 1);
                 break;
-            case ctrl_right:
+            case scan::ctrl_right:
                 next_word();
                 break;
-            case ctrl_left:
+            case scan::ctrl_left:
                 previous_word();
                 break;
-            case ctrl_end:
+            case scan::ctrl_end:
                 delete_to_end();
                 break;
-            case del:
+            case scan::del:
                 delete_character();
                 break;
-            case ins:
+            case scan::insert:
                 switch_insert();
                 break;
             default:

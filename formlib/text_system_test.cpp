@@ -217,7 +217,7 @@ TEST_P(MachineTest, SinfoRamfreeAndExtmemReportTheMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, ::testing::ValuesIn(machines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TextSystemTest, ExtmemGives0WhereTheBiosHasNoSuchService) {
     pc.install(platform::int15::vector, [](platform::Pc&, platform::Regs& r) {

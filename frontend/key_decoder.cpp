@@ -14,15 +14,14 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
+#include "platform/text.h"
 
 namespace qbkit::frontend {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
-constexpr uint8_t del = 0x7F;
+using platform::ascii::cr, platform::ascii::esc, platform::ascii::lf;
 constexpr uint8_t grey_key = 0xE0;  // the character the BIOS gets for the grey cursor keys
 
 namespace kbflag = platform::kbflag;
@@ -30,64 +29,14 @@ constexpr uint8_t shift = kbflag::left_shift;
 constexpr uint8_t ctrl = kbflag::ctrl;
 constexpr uint8_t alt = kbflag::alt;
 
-namespace scan {
-constexpr uint8_t esc = 0x01;
-constexpr uint8_t backspace = 0x0E;
-constexpr uint8_t tab = 0x0F;
-constexpr uint8_t enter = 0x1C;
-constexpr uint8_t space = 0x39;
-constexpr uint8_t alt_digit_offset = 0x76;  // Alt+1 is 78h, the 1 key is 02h
-constexpr uint8_t first_keypad = 0x47;
-constexpr uint8_t last_keypad = 0x53;
-}  // namespace scan
+namespace scan = platform::scan;
+// Alt+1 ... Alt+= are the top row's scan codes moved up by this much.
+constexpr uint8_t alt_digit_offset = scan::alt_top_row - scan::top_row;
+
+using Named = platform::NamedKey;
+using platform::key_rows;
 
 // clang-format off
-// The main block of the PC keyboard, row by row: the characters of the keys
-// without and with Shift, and the scan code of the first key of the row
-// (the keys of a row have consecutive scan codes).
-struct KeyRow {
-    std::string_view plain, shifted;
-    uint8_t first_scan;
-};
-constexpr std::array<KeyRow, 4> key_rows{{
-    {"1234567890-=",  "!@#$%^&*()_+",  0x02},
-    {"qwertyuiop[]",  "QWERTYUIOP{}",  0x10},
-    {"asdfghjkl;'`",  "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./",  "|ZXCVBNM<>?",   0x2B},
-}};
-
-// The editing and function keys: scan codes alone and with Shift, Ctrl, Alt.
-enum class Named : uint8_t { up, down, left, right, home, end, page_up, page_down, insert, del,
-                             f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12 };
-struct NamedScans {
-    uint8_t plain, shift, ctrl, alt;
-};
-constexpr std::array<NamedScans, 22> named_scans{{
-//    plain  shift  ctrl   alt
-    { 0x48,  0x48,  0x8D,  0x98 },  // up
-    { 0x50,  0x50,  0x91,  0xA0 },  // down
-    { 0x4B,  0x4B,  0x73,  0x9B },  // left
-    { 0x4D,  0x4D,  0x74,  0x9D },  // right
-    { 0x47,  0x47,  0x77,  0x97 },  // home
-    { 0x4F,  0x4F,  0x75,  0x9F },  // end
-    { 0x49,  0x49,  0x84,  0x99 },  // page up
-    { 0x51,  0x51,  0x76,  0xA1 },  // page down
-    { 0x52,  0x52,  0x92,  0xA2 },  // insert
-    { 0x53,  0x53,  0x93,  0xA3 },  // delete
-    { 0x3B,  0x54,  0x5E,  0x68 },  // F1
-    { 0x3C,  0x55,  0x5F,  0x69 },  // F2
-    { 0x3D,  0x56,  0x60,  0x6A },  // F3
-    { 0x3E,  0x57,  0x61,  0x6B },  // F4
-    { 0x3F,  0x58,  0x62,  0x6C },  // F5
-    { 0x40,  0x59,  0x63,  0x6D },  // F6
-    { 0x41,  0x5A,  0x64,  0x6E },  // F7
-    { 0x42,  0x5B,  0x65,  0x6F },  // F8
-    { 0x43,  0x5C,  0x66,  0x70 },  // F9
-    { 0x44,  0x5D,  0x67,  0x71 },  // F10
-    { 0x85,  0x87,  0x89,  0x8B },  // F11
-    { 0x86,  0x88,  0x8A,  0x8C },  // F12
-}};
-
 // VT220 "ESC [ n ~" numbers.
 struct TildeKey {
     int number;
@@ -181,7 +130,7 @@ uint8_t held_of(int modifier) {
 }
 
 PcKey named_key(Named key, int modifier) {
-    const NamedScans& scans = named_scans[size_t(key)];
+    const platform::KeyScans& scans = platform::scans_of(key);
     const uint8_t held = held_of(modifier);
     if (held & ctrl) return {scans.ctrl, 0, held};
     if (held & alt) return {scans.alt, 0, held};
@@ -287,7 +236,7 @@ void KeyDecoder::decode_control_or_ascii(uint8_t byte) {
         if (!after_cr_) key(scan::enter, cr);
         return;
     }
-    if (byte == del) return key(scan::backspace, 0x08);
+    if (byte == platform::ascii::del) return key(scan::backspace, 0x08);
     for (const auto& entry : control_keys)
         if (entry.byte == byte) return key(entry.key);
     if (byte < 0x20) {  // Ctrl+letter: the letter's key, character 1-26
@@ -313,7 +262,7 @@ size_t KeyDecoder::decode_escape(bool at_end) {
     if (used != need_more && used != not_a_sequence) return used;
     if (const auto position = position_of(second); position && second != ' ') {
         // Alt+key: the key's scan code (Alt+digit row: 78h-83h), character 0.
-        key(uint8_t(position->scan + (position->digit_row ? scan::alt_digit_offset : 0)), 0,
+        key(uint8_t(position->scan + (position->digit_row ? alt_digit_offset : 0)), 0,
             uint8_t(alt | (position->shifted ? shift : 0)));
         return 2;
     }

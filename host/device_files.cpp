@@ -14,30 +14,19 @@
 #include "host/host.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/uart.h"
 
 namespace qbkit::host {
 
 namespace {
 
-// clang-format off
-// 8250 registers from the base port, and their bits
-constexpr uint16_t uart_data          = 0;  // transmit register; divisor low byte with DLAB
-constexpr uint16_t uart_divisor_high  = 1;  // with DLAB
-constexpr uint16_t uart_line_control  = 3;
-constexpr uint16_t uart_modem_control = 4;
-constexpr uint16_t uart_line_status   = 5;
-constexpr uint8_t  divisor_latch      = 0x80;  // line control: DLAB
-constexpr uint8_t  two_stop_bits      = 0x04;
-constexpr uint8_t  dtr_and_rts        = 0x03;  // modem control
-constexpr uint8_t  transmit_empty     = 0x20;  // line status
-constexpr uint32_t uart_clock_hz      = 115200;  // the divisor's base rate
-constexpr int      polls_before_timeout = 65536;  // of the transmit register
-// clang-format on
+namespace uart = platform::uart;
+constexpr int polls_before_timeout = 65536;  // of the transmit register
 
 // QuickBASIC's defaults: 300 baud, even parity, 7 data bits, 1 stop bit.
 struct SerialSettings {
     uint32_t speed = 300;
-    uint8_t parity_bits = 0x18;  // even
+    uint8_t parity_bits = uart::lcr_even_parity;
     int data_bits = 7;
     bool two_stop = false;
     bool line_feeds = false;  // LF: a line feed after each CR
@@ -46,7 +35,8 @@ struct SerialSettings {
 // clang-format off
 struct Parity { char letter; uint8_t bits; };
 constexpr std::array<Parity, 5> parities{{
-    {'N', 0x00}, {'O', 0x08}, {'E', 0x18}, {'M', 0x28}, {'S', 0x38},
+    {'N', 0},                      {'O', uart::lcr_odd_parity},   {'E', uart::lcr_even_parity},
+    {'M', uart::lcr_mark_parity},  {'S', uart::lcr_space_parity},
 }};
 constexpr std::array<uint32_t, 11> speeds{75, 110, 150, 300, 600, 1200, 1800, 2400, 4800, 9600, 19200};
 // The options after the four settings; a number may follow each but the last four.
@@ -168,14 +158,14 @@ bool FileTable::open_device(int number, std::string_view name, FileMode mode) {
         if (f->port == 0) throw BasicError{basic_error::device_unavailable};
         const SerialSettings s = serial_settings(options);
         platform::Pc& pc = host_.pc();
-        const auto divisor = uint16_t(uart_clock_hz / s.speed);
+        const auto divisor = uint16_t(uart::clock_hz / s.speed);
         const auto line =
-            uint8_t((s.data_bits - 5) | (s.two_stop ? two_stop_bits : 0) | s.parity_bits);
-        pc.out(uint16_t(f->port + uart_line_control), divisor_latch);
-        pc.out(uint16_t(f->port + uart_data), uint8_t(divisor));
-        pc.out(uint16_t(f->port + uart_divisor_high), uint8_t(divisor >> 8));
-        pc.out(uint16_t(f->port + uart_line_control), line);
-        pc.out(uint16_t(f->port + uart_modem_control), dtr_and_rts);
+            uint8_t((s.data_bits - 5) | (s.two_stop ? uart::lcr_two_stop_bits : 0) | s.parity_bits);
+        pc.out(uint16_t(f->port + uart::line_control), uart::lcr_divisor_latch);
+        pc.out(uint16_t(f->port + uart::data), uint8_t(divisor));
+        pc.out(uint16_t(f->port + uart::divisor_high), uint8_t(divisor >> 8));
+        pc.out(uint16_t(f->port + uart::line_control), line);
+        pc.out(uint16_t(f->port + uart::modem_control), uint8_t(uart::mcr_dtr | uart::mcr_rts));
         f->basic = BasicDevice::serial;
         f->line_end = s.line_feeds ? "\r\n" : "\r";
     } else {
@@ -198,9 +188,9 @@ void FileTable::device_write(OpenFile& f) {
     platform::Pc& pc = host_.pc();
     for (const char c : data) {
         int polls = 0;
-        while (!(pc.in(uint16_t(f.port + uart_line_status)) & transmit_empty))
+        while (!(pc.in(uint16_t(f.port + uart::line_status)) & uart::lsr_holding_empty))
             if (++polls == polls_before_timeout) throw BasicError{basic_error::device_timeout};
-        pc.out(uint16_t(f.port + uart_data), uint8_t(c));
+        pc.out(uint16_t(f.port + uart::data), uint8_t(c));
     }
 }
 
@@ -214,7 +204,7 @@ bool FileTable::device_read(OpenFile& f) {
 }
 
 void FileTable::device_close(OpenFile& f) {
-    if (f.basic == BasicDevice::serial) host_.pc().out(uint16_t(f.port + uart_modem_control), 0);
+    if (f.basic == BasicDevice::serial) host_.pc().out(uint16_t(f.port + uart::modem_control), 0);
 }
 
 }  // namespace qbkit::host

@@ -6,18 +6,11 @@
 #include "host/errors.h"
 #include "host/text.h"
 #include "platform/regs.h"
+#include "platform/scan_codes.h"
 
 namespace qbkit::host {
 
 namespace {
-
-// clang-format off
-// Scan codes of the unshifted function keys, by key number from 1.
-constexpr uint8_t function_key_scans[Console::function_keys] = {
-//  F1    F2    F3    F4    F5    F6    F7    F8    F9    F10   F11   F12
-    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x85, 0x86,
-};
-// clang-format on
 
 constexpr int keys_on_line = 10;     // F1-F10, as far as the width allows
 constexpr int key_slot_columns = 8;  // the number, six characters of its text, a blank
@@ -53,7 +46,7 @@ bool Console::type_function_key(uint16_t key) {
     if (platform::Regs::lo(key) != 0) return false;
     const uint8_t scan = platform::Regs::hi(key);
     for (int k = 0; k < function_keys; ++k) {
-        if (function_key_scans[k] != scan || key_texts_[size_t(k)].empty()) continue;
+        if (platform::function_key_scan(k + 1) != scan || key_texts_[size_t(k)].empty()) continue;
         typing_ = key_texts_[size_t(k)];
         return true;
     }

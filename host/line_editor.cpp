@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 namespace qbkit::host {
 
@@ -20,13 +21,7 @@ using platform::Regs;
 namespace int16 = platform::int16;
 constexpr uint8_t extended_prefix = 0xE0;  // enhanced keyboard's own keys
 
-// clang-format off
-constexpr uint8_t scan_home  = 71;
-constexpr uint8_t scan_left  = 75;
-constexpr uint8_t scan_right = 77;
-constexpr uint8_t scan_end   = 79;
-constexpr uint8_t scan_del   = 83;
-// clang-format on
+namespace scan = platform::scan;
 
 bool is_extended(uint8_t character, uint8_t scan) {
     return character == 0 || (character == extended_prefix && scan != 0);
@@ -113,11 +108,11 @@ std::string Console::line_input(std::string_view prompt, bool stay_on_line) {
         const uint8_t character = Regs::lo(key), scan = Regs::hi(key);
         if (character == cr) break;
         if (is_extended(character, scan)) {
-            if (scan == scan_left && at > 0) --at;
-            if (scan == scan_right && at < text.size()) ++at;
-            if (scan == scan_home) at = 0;
-            if (scan == scan_end) at = text.size();
-            if (scan == scan_del && at < text.size()) text.erase(at, 1);
+            if (scan == scan::left && at > 0) --at;
+            if (scan == scan::right && at < text.size()) ++at;
+            if (scan == scan::home) at = 0;
+            if (scan == scan::end) at = text.size();
+            if (scan == scan::del && at < text.size()) text.erase(at, 1);
         } else if (character == backspace) {
             if (at > 0) text.erase(--at, 1);
         } else if (character == esc) {

@@ -68,7 +68,7 @@ TEST_P(PrintItemsTest, InAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PrintItemsTest, ::testing::ValuesIn(items_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace qbkit::host

@@ -103,8 +103,6 @@ namespace port {
 inline constexpr uint16_t pit_channel2 = 0x42;
 inline constexpr uint16_t pit_control = 0x43;
 inline constexpr uint16_t system_b = 0x61;  // speaker gate, keyboard clear and clock
-inline constexpr uint16_t com1 = 0x3F8;
-inline constexpr uint16_t com2 = 0x2F8;
 inline constexpr uint16_t lpt1 = 0x378;
 }  // namespace port
 

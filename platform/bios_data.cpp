@@ -2,14 +2,13 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/pc.h"
+#include "platform/uart.h"
 
 namespace qbkit::platform {
 
 namespace {
 
 // clang-format off
-//                                      COM1   COM2   COM3   COM4
-constexpr uint16_t serial_bases[]  = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 //                                      LPT1   LPT2   LPT3
 constexpr uint16_t printer_bases[] = {0x378, 0x278, 0x3BC};
 // clang-format on
@@ -36,7 +35,8 @@ uint8_t initial_mode(const PcConfig& config) {
 void lay_out_bios_data(Pc& pc) {
     BiosData data(pc.memory());
     const PcConfig& config = pc.config();
-    for (int i = 0; i < config.serial_ports; ++i) data.set_serial_port(i, serial_bases[i]);
+    for (int i = 0; i < config.serial_ports; ++i)
+        data.set_serial_port(i, uart::com_bases[size_t(i)]);
     for (int i = 0; i < config.printers; ++i) data.set_printer_port(i, printer_bases[i]);
     data.set_equipment(equipment_word(config));
     data.set_memory_kb(config.conventional_kb);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/uart.h"
+
 namespace qbkit::platform {
 
 // --- CRT status
@@ -148,54 +150,32 @@ void OutputFile::write(std::string_view bytes) {
 
 // --- 8250 UART
 
-namespace {
-
-// clang-format off
-enum SerialRegister : uint16_t {
-    reg_data         = 0,  // receive/transmit; divisor low while DLAB
-    reg_interrupt_en = 1,  // divisor high while DLAB
-    reg_interrupt_id = 2,
-    reg_line_control = 3,  // bit 7 DLAB
-    reg_modem_control = 4,  // bit 0 DTR, bit 1 RTS, bit 2-3 OUT1/2, bit 4 loop
-    reg_line_status  = 5,
-    reg_modem_status = 6,  // bit 7 carrier detect
-    reg_scratch      = 7,
-};
-// clang-format on
-constexpr uint8_t divisor_latch_access = 0x80;
-constexpr uint8_t no_interrupt_pending = 0x01;
-constexpr uint8_t transmitter_empty = 0x60;  // holding register and shift register empty
-constexpr uint8_t modem_control_bits = 0x1F;
-constexpr uint8_t carrier_detect = 0x80;  // modem status bit 7
-
-}  // namespace
-
 Serial8250::Serial8250(uint16_t base, const SerialConfig& config)
     : base_(base), transmitted_(config.transmit_file) {
-    if (config.carrier) modem_status_ = carrier_detect;
+    if (config.carrier) modem_status_ = uart::msr_carrier;
 }
 
 bool Serial8250::dlab() const {
-    return line_control_ & divisor_latch_access;
+    return line_control_ & uart::lcr_divisor_latch;
 }
 
 uint8_t Serial8250::in(uint16_t port) {
     switch (uint16_t(port - base_)) {
-        case reg_data:
+        case uart::data:
             return dlab() ? Regs::lo(divisor_) : 0;  // nothing received
-        case reg_interrupt_en:
+        case uart::interrupt_enable:
             return dlab() ? Regs::hi(divisor_) : interrupt_enable_;
-        case reg_interrupt_id:
-            return no_interrupt_pending;
-        case reg_line_control:
+        case uart::interrupt_id:
+            return uart::iir_none_pending;
+        case uart::line_control:
             return line_control_;
-        case reg_modem_control:
+        case uart::modem_control:
             return modem_control_;
-        case reg_line_status:
-            return transmitter_empty;
-        case reg_modem_status:
+        case uart::line_status:
+            return uint8_t(uart::lsr_holding_empty | uart::lsr_shift_empty);
+        case uart::modem_status:
             return modem_status_;
-        case reg_scratch:
+        case uart::scratch:
             return scratch_;
         default:
             return 0xFF;
@@ -204,25 +184,25 @@ uint8_t Serial8250::in(uint16_t port) {
 
 void Serial8250::out(uint16_t port, uint8_t value) {
     switch (uint16_t(port - base_)) {
-        case reg_data:
+        case uart::data:
             if (dlab())
                 divisor_ = Regs::with_lo(divisor_, value);
             else
                 transmitted_.write(std::string_view(reinterpret_cast<const char*>(&value), 1));
             break;
-        case reg_interrupt_en:
+        case uart::interrupt_enable:
             if (dlab())
                 divisor_ = Regs::with_hi(divisor_, value);
             else
                 interrupt_enable_ = value & 0x0F;
             break;
-        case reg_line_control:
+        case uart::line_control:
             line_control_ = value;
             break;
-        case reg_modem_control:
-            modem_control_ = value & modem_control_bits;
+        case uart::modem_control:
+            modem_control_ = value & uart::mcr_bits;
             break;
-        case reg_scratch:
+        case uart::scratch:
             scratch_ = value;
             break;
         default:

@@ -210,8 +210,8 @@ TEST_P(RetraceShape, HoldsForTheRightOrderAndFailsForAWrongOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, RetraceShape, ::testing::ValuesIn(shapes), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Patterns, RetraceShape, ::testing::ValuesIn(shapes), [](const auto& test) {
+    std::string name = test.param.name;
     for (char& c : name)
         if (!std::isalnum(uint8_t(c))) c = '_';
     return name;

@@ -3,6 +3,9 @@
 // drives and free space.
 #include "platform/dos.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -53,8 +56,10 @@ Dos::Dos(Pc& pc) : pc_(pc) {
         std::error_code error;
         fs::path root = fs::canonical(d.folder, error);
         if (error || !fs::is_directory(root, error)) continue;  // no folder, no drive
-        drives_.push_back(
-            Drive{char(std::toupper(static_cast<unsigned char>(d.letter))), root, ""});
+        HostFd root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!root_fd) continue;
+        drives_.push_back(Drive{char(std::toupper(static_cast<unsigned char>(d.letter))), root,
+                                std::move(root_fd), ""});
     }
     current_drive_ = char(std::toupper(static_cast<unsigned char>(config.current_drive)));
     if (!drive(current_drive_) && !drives_.empty()) current_drive_ = drives_.front().letter;
@@ -463,14 +468,13 @@ FreeSpace free_space_figures(uint64_t capacity_bytes, uint64_t available_bytes) 
 
 void Dos::free_space(Regs& r) {
     const Drive* d = drive_of(r.dl());
-    std::error_code error;
-    fs::space_info space{};
-    if (d) space = fs::space(d->root, error);
-    if (!d || error) {
+    struct statvfs space {};
+    if (!d || ::fstatvfs(d->root_fd.get(), &space) != 0) {
         r.ax = bad_drive;
         return;
     }
-    const FreeSpace figures = free_space_figures(space.capacity, space.available);
+    const FreeSpace figures = free_space_figures(uint64_t(space.f_blocks) * space.f_frsize,
+                                                 uint64_t(space.f_bavail) * space.f_frsize);
     r.ax = figures.sectors_per_cluster;
     r.bx = figures.free_clusters;
     r.cx = figures.bytes_per_sector;

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host_folder.h"
+
 namespace qbkit::platform {
 
 class Pc;
@@ -131,16 +133,18 @@ Device device_of(std::string_view dos_name);
 
 // One entry of a host folder with the name DOS shows for it.
 struct Entry {
-    std::string dos_name;        // "NAME.EXT", a generated alias for long names
-    std::filesystem::path host;  // the host entry itself
-    bool outside = false;        // a link whose target lies outside the drive
+    std::string dos_name;   // "NAME.EXT", a generated alias for long names
+    std::string host_name;  // the host entry's own name in its folder
+    EntryKind kind = EntryKind::other;
 };
 
 // The entries of a host folder as DOS sees them, in host name order: names
 // that fit 8.3 under their upper-case form, the others (and names that
 // clash case-insensitively) under aliases such as "LONGNA~1.TXT". Symbolic
-// links whose target lies outside `root` (or nowhere) are marked `outside`.
-std::vector<Entry> list(const std::filesystem::path& folder, const std::filesystem::path& root);
+// links are among them, as EntryKind::link, so that their names are refused
+// rather than taken for free ones.
+std::vector<Entry> list(int folder);
+std::vector<Entry> list(const std::filesystem::path& folder);
 
 // Whether `path` (symbolic links resolved) lies inside `root`, itself canonical.
 bool inside(const std::filesystem::path& root, const std::filesystem::path& path);
@@ -158,26 +162,26 @@ class AttributeStore {
     // `use_xattr` false keeps everything in memory (filesystems without them).
     explicit AttributeStore(bool use_xattr = true) : use_xattr_(use_xattr) {}
 
+    // Each takes a descriptor of the entry (O_PATH will do), never a name.
     // The attribute byte of a host entry (directory bit included); files
     // nothing was recorded for count as changed since the last backup
     // (archive).
-    uint8_t get(const std::filesystem::path& host) const;
+    uint8_t get(int entry) const;
     // Sets read-only, hidden, system and archive; false when the host refuses.
-    bool set(const std::filesystem::path& host, uint8_t attributes);
+    bool set(int entry, uint8_t attributes);
     // Sets the archive bit, as DOS does for a file it created or wrote.
-    void mark_changed(const std::filesystem::path& host);
+    void mark_changed(int entry);
     // Drops what memory holds for an entry about to disappear.
-    void forget(const std::filesystem::path& host);
+    void forget(HostFileId entry);
 
     static constexpr const char* xattr_name = "user.DOSATTRIB";
 
   private:
-    using FileId = std::pair<dev_t, ino_t>;
-    std::optional<uint8_t> stored(const std::filesystem::path& host) const;
-    bool store(const std::filesystem::path& host, uint8_t bits);
+    std::optional<uint8_t> stored(int entry, const struct stat& st) const;
+    bool store(int entry, const struct stat& st, uint8_t bits);
 
     bool use_xattr_ = true;
-    std::map<FileId, uint8_t> memory_;  // where the filesystem keeps none
+    std::map<HostFileId, uint8_t> memory_;  // where the filesystem keeps none
 };
 
 // ---------------------------------------------------------------- DOS
@@ -191,9 +195,14 @@ class Dos {
 
     // The INT 21h service.
     void service(Regs& regs);
-    // The host file a DOS name stands for, or nothing when it would lie
-    // outside its drive's folder or the drive does not exist.
+    // The host file a DOS name stands for, for messages only (nothing opens
+    // it by that path), or nothing when the name leads nowhere on its drive.
     std::optional<std::filesystem::path> host_path(std::string_view dos_name) const;
+    // Which host file an existing DOS name is, or nothing.
+    std::optional<HostFileId> file_id(std::string_view dos_name) const;
+    // The DOS name ("C:\SUB\PROG.BAS") of the host file `host` when it lies
+    // inside a drive (the first drive that holds it), or nothing.
+    std::optional<std::string> dos_name_of(const std::filesystem::path& host) const;
     // Whether two DOS names lead to one existing host file, under whatever
     // names, aliases, links or drives: what a copy checks before it creates
     // its destination, so that it never cuts its own source.
@@ -211,27 +220,28 @@ class Dos {
   private:
     struct Drive {
         char letter = 'C';
-        std::filesystem::path root;  // canonical host folder
+        std::filesystem::path root;  // canonical host folder, for messages
+        HostFd root_fd;              // everything on the drive is reached from it
         std::string current;         // "SUB\DEEP": no drive, no leading backslash
     };
-    // Where a DOS name leads.
+    // Where a DOS name leads: the open folder that holds it and its host name there.
     struct Resolved {
         uint16_t error = 0;
         char drive = 'C';
-        std::string dos_path;         // "SUB\FILE.TXT" from the drive's root
-        std::string last;             // the final component ("" for a folder itself)
-        std::filesystem::path entry;  // the host entry, a link itself when it is one
-        std::filesystem::path host;   // what it stands for: the link's target
+        std::string dos_path;   // "SUB\FILE.TXT" from the drive's root
+        std::string last;       // the final component ("" for a folder itself)
+        HostFd folder;          // the folder `last` is in; the folder itself when last is ""
+        std::string host_name;  // the entry's name in `folder`; `last` when it does not exist
+        EntryKind kind = EntryKind::folder;
         bool exists = false;
+        std::filesystem::path shown;  // the host path, for messages
     };
     using Device = dos_names::Device;
     // One entry of the handle table.
     struct OpenFile {
         Device device = Device::file;
-        int fd = -1;  // host descriptor of a file
-        std::filesystem::path host;
-        dev_t host_device = 0;  // identity of the host file, for sharing
-        ino_t host_inode = 0;
+        int fd = -1;          // host descriptor of a file
+        HostFileId host{};    // identity of the host file, for sharing
         uint8_t access = 2;   // 0 read, 1 write, 2 both
         uint8_t sharing = 0;  // 0 compatibility, 1 deny all, 2 deny write, 3 deny read, 4 none
         char drive = 'C';
@@ -263,6 +273,10 @@ class Dos {
     // resolve() of the name at DS:DX; the error set when it cannot be read.
     Resolved resolve_at(uint16_t segment, uint16_t offset, bool wildcards = false) const;
     static Resolved refused(uint16_t error);
+    // The listing of an open folder of the drive, kept until it changes.
+    const std::vector<dos_names::Entry>& listing(int folder) const;
+    // An O_PATH descriptor of the entry `where` names (which exists).
+    HostFd open_entry(const Resolved& where) const;
     static void fail(Regs& r, uint16_t error);
 
     // --- files (dos_files.cpp)
@@ -285,7 +299,7 @@ class Dos {
     OpenFile* file(uint16_t handle);
     std::optional<uint16_t> free_handle() const;
     uint16_t sharing_conflict(const OpenFile& wanted) const;
-    bool in_use(const std::filesystem::path& host) const;
+    bool in_use(HostFileId host) const;
     uint16_t console_read(std::span<uint8_t> out);
     void close_handle(uint16_t handle);
     void open_standard_handles();
@@ -332,6 +346,7 @@ class Dos {
 
     Pc& pc_;
     AttributeStore attributes_;
+    mutable ListingCache<std::vector<dos_names::Entry>> listings_;
     std::vector<Drive> drives_;
     char current_drive_ = 'C';
     uint16_t dta_segment_ = 0, dta_offset_ = 0;

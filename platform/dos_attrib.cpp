@@ -11,8 +11,6 @@
 
 namespace qbkit::platform {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -26,34 +24,34 @@ bool no_xattr_support(int code) {
 
 }  // namespace
 
-std::optional<uint8_t> AttributeStore::stored(const fs::path& host) const {
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return std::nullopt;
-    if (auto it = memory_.find({st.st_dev, st.st_ino}); it != memory_.end()) return it->second;
+// The extended attribute and the permissions are reached through the
+// descriptor's own path, which names the inode it holds, never a name the
+// host could have changed meanwhile.
+std::optional<uint8_t> AttributeStore::stored(int entry, const struct stat& st) const {
+    if (auto it = memory_.find(file_id(st)); it != memory_.end()) return it->second;
     if (!use_xattr_) return std::nullopt;
     char text[xattr_text_bytes] = {};
-    ssize_t n = ::getxattr(host.c_str(), xattr_name, text, sizeof text - 1);
+    ssize_t n = ::getxattr(descriptor_path(entry).c_str(), xattr_name, text, sizeof text - 1);
     // Only the text form "0x.."; Samba's newer binary form is not read.
     if (n < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
     return uint8_t(std::strtoul(text, nullptr, 16));
 }
 
-bool AttributeStore::store(const fs::path& host, uint8_t bits) {
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return false;
-    const FileId id{st.st_dev, st.st_ino};
+bool AttributeStore::store(int entry, const struct stat& st, uint8_t bits) {
+    const HostFileId id = file_id(st);
     if (use_xattr_) {
+        const std::string path = descriptor_path(entry);
         char text[xattr_text_bytes];
         const int length = std::snprintf(text, sizeof text, "0x%x", bits);
         auto attempt = [&] {
-            return ::setxattr(host.c_str(), xattr_name, text, size_t(length), 0);
+            return ::setxattr(path.c_str(), xattr_name, text, size_t(length), 0);
         };
         int result = attempt();
         if (result != 0 && errno == EACCES && !(st.st_mode & S_IWUSR)) {
             // The owner may tag a read-only file: lift the protection for it.
-            if (::chmod(host.c_str(), st.st_mode | S_IWUSR) == 0) {
+            if (::chmod(path.c_str(), st.st_mode | S_IWUSR) == 0) {
                 result = attempt();
-                ::chmod(host.c_str(), st.st_mode);
+                ::chmod(path.c_str(), st.st_mode);
             }
         }
         if (result == 0) {
@@ -66,26 +64,26 @@ bool AttributeStore::store(const fs::path& host, uint8_t bits) {
     return true;
 }
 
-uint8_t AttributeStore::get(const fs::path& host) const {
+uint8_t AttributeStore::get(int entry) const {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return 0;
+    if (::fstat(entry, &st) != 0) return 0;
     const bool folder = S_ISDIR(st.st_mode);
     if (folder) {
         // A folder's read-only bit means nothing to DOS; it is only kept.
-        return uint8_t(dos_attr::directory | (stored(host).value_or(0) & dos_attr::settable));
+        return uint8_t(dos_attr::directory | (stored(entry, st).value_or(0) & dos_attr::settable));
     }
     uint8_t attributes = (st.st_mode & write_bits) ? 0 : dos_attr::read_only;
-    attributes |= stored(host).value_or(dos_attr::archive) & stored_bits;
+    attributes |= stored(entry, st).value_or(dos_attr::archive) & stored_bits;
     return attributes;
 }
 
-bool AttributeStore::set(const fs::path& host, uint8_t attributes) {
+bool AttributeStore::set(int entry, uint8_t attributes) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return false;
+    if (::fstat(entry, &st) != 0) return false;
     const bool folder = S_ISDIR(st.st_mode);
     const uint8_t bits = (attributes & dos_attr::settable) | (folder ? dos_attr::directory : 0);
     // The tag goes first: a file made read-only may refuse it afterwards.
-    if (!store(host, bits)) return false;
+    if (!store(entry, st, bits)) return false;
     if (folder) return true;  // its permissions stay the host's affair
     mode_t mode = st.st_mode & 07777;
     if (attributes & dos_attr::read_only) {
@@ -93,17 +91,18 @@ bool AttributeStore::set(const fs::path& host, uint8_t attributes) {
     } else if (!(mode & write_bits)) {
         mode |= S_IWUSR;
     }
-    return mode == (st.st_mode & 07777) || ::chmod(host.c_str(), mode) == 0;
+    return mode == (st.st_mode & 07777) || ::chmod(descriptor_path(entry).c_str(), mode) == 0;
 }
 
-void AttributeStore::mark_changed(const fs::path& host) {
-    auto bits = stored(host);
-    if (bits && !(*bits & dos_attr::archive)) store(host, uint8_t(*bits | dos_attr::archive));
-}
-
-void AttributeStore::forget(const fs::path& host) {
+void AttributeStore::mark_changed(int entry) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) == 0) memory_.erase({st.st_dev, st.st_ino});
+    if (::fstat(entry, &st) != 0) return;
+    auto bits = stored(entry, st);
+    if (bits && !(*bits & dos_attr::archive)) store(entry, st, uint8_t(*bits | dos_attr::archive));
+}
+
+void AttributeStore::forget(HostFileId entry) {
+    memory_.erase(entry);
 }
 
 void Dos::file_attributes(Regs& r) {
@@ -112,13 +111,15 @@ void Dos::file_attributes(Regs& r) {
     Resolved where = resolve_at(r.ds, r.dx);
     if (where.error) return fail(r, where.error);
     if (!where.exists || where.last.empty()) return fail(r, dos_error::file_not_found);
+    const HostFd entry = open_entry(where);
+    if (!entry) return fail(r, dos_error::file_not_found);
     if (r.al() == get_attributes) {
-        r.cx = attributes_.get(where.host);
+        r.cx = attributes_.get(entry.get());
         r.ax = r.cx;
         return;
     }
     if ((r.cx & (dos_attr::volume | dos_attr::directory)) ||
-        !attributes_.set(where.host, uint8_t(r.cx)))
+        !attributes_.set(entry.get(), uint8_t(r.cx)))
         return fail(r, dos_error::access_denied);
 }
 

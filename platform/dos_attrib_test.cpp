@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/xattr.h>
 
 #include "platform/dos_test_fixture.h"
@@ -100,18 +101,22 @@ TEST_F(DosAttributes, InMemoryWhereTheFilesystemKeepsNoExtendedAttributes) {
     host_write(c() / "PLAIN.TXT", "");
     host_write(c() / "OTHER.TXT", "");
     AttributeStore store(false);
-    EXPECT_TRUE(store.set(c() / "PLAIN.TXT", dos_attr::hidden | dos_attr::system));
-    EXPECT_EQ(store.get(c() / "PLAIN.TXT"), dos_attr::hidden | dos_attr::system);
-    EXPECT_EQ(store.get(c() / "OTHER.TXT"), dos_attr::archive);
+    // The store takes descriptors of the entries, as DOS holds them.
+    auto entry = [&](const char* name) {
+        return HostFd(::open((c() / name).c_str(), O_PATH | O_CLOEXEC));
+    };
+    EXPECT_TRUE(store.set(entry("PLAIN.TXT").get(), dos_attr::hidden | dos_attr::system));
+    EXPECT_EQ(store.get(entry("PLAIN.TXT").get()), dos_attr::hidden | dos_attr::system);
+    EXPECT_EQ(store.get(entry("OTHER.TXT").get()), dos_attr::archive);
     EXPECT_EQ(xattr(c() / "PLAIN.TXT"), "none");
     // Kept by file, not by name: a rename keeps them.
     fs::rename(c() / "PLAIN.TXT", c() / "MOVED.TXT");
-    EXPECT_EQ(store.get(c() / "MOVED.TXT"), dos_attr::hidden | dos_attr::system);
-    store.mark_changed(c() / "MOVED.TXT");
-    EXPECT_EQ(store.get(c() / "MOVED.TXT"),
+    EXPECT_EQ(store.get(entry("MOVED.TXT").get()), dos_attr::hidden | dos_attr::system);
+    store.mark_changed(entry("MOVED.TXT").get());
+    EXPECT_EQ(store.get(entry("MOVED.TXT").get()),
               dos_attr::hidden | dos_attr::system | dos_attr::archive);
-    EXPECT_TRUE(store.set(c() / "MOVED.TXT", dos_attr::read_only));
-    EXPECT_EQ(store.get(c() / "MOVED.TXT"), dos_attr::read_only);
+    EXPECT_TRUE(store.set(entry("MOVED.TXT").get(), dos_attr::read_only));
+    EXPECT_EQ(store.get(entry("MOVED.TXT").get()), dos_attr::read_only);
     EXPECT_FALSE(writable(c() / "MOVED.TXT"));
 }
 

@@ -1,12 +1,12 @@
 // Make, remove and change directory, and the current directory of a drive.
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/pc.h"
 
 namespace qbkit::platform {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,30 +20,31 @@ void Dos::make_directory(Regs& r) {
     if (where.last.empty() || where.exists || dos_names::device_of(where.last) != Device::file)
         return fail(r, dos_error::access_denied);
     if (where.dos_path.size() > max_directory) return fail(r, dos_error::path_not_found);
-    std::error_code error;
-    if (!fs::create_directory(where.host, error)) return fail(r, dos_error::access_denied);
+    listings_.forget(where.folder.get());
+    if (::mkdirat(where.folder.get(), where.host_name.c_str(), 0777) != 0)
+        return fail(r, dos_error::access_denied);
 }
 
 void Dos::remove_directory(Regs& r) {
     Resolved where = resolve_at(r.ds, r.dx);
     if (where.error) return fail(r, where.error);
-    std::error_code error;
-    if (!where.exists || !fs::is_directory(where.host, error))
-        return fail(r, dos_error::path_not_found);
+    if (!where.exists || where.kind != EntryKind::folder) return fail(r, dos_error::path_not_found);
     if (where.dos_path == drive(where.drive)->current) return fail(r, dos_error::current_directory);
-    if (where.last.empty() || fs::is_symlink(where.entry, error) ||
-        !fs::is_empty(where.host, error))
+    if (where.last.empty()) return fail(r, dos_error::access_denied);
+    struct stat st {};
+    const HostFd entry = open_entry(where);
+    if (!entry || ::fstat(entry.get(), &st) != 0) return fail(r, dos_error::path_not_found);
+    listings_.forget(where.folder.get());
+    // The kernel refuses a folder that is not empty, or a link put there meanwhile.
+    if (::unlinkat(where.folder.get(), where.host_name.c_str(), AT_REMOVEDIR) != 0)
         return fail(r, dos_error::access_denied);
-    attributes_.forget(where.host);
-    if (!fs::remove(where.entry, error)) return fail(r, dos_error::access_denied);
+    attributes_.forget(platform::file_id(st));
 }
 
 void Dos::change_directory(Regs& r) {
     Resolved where = resolve_at(r.ds, r.dx);
     if (where.error) return fail(r, where.error);
-    std::error_code error;
-    if (!where.exists || !fs::is_directory(where.host, error) ||
-        where.dos_path.size() > max_directory)
+    if (!where.exists || where.kind != EntryKind::folder || where.dos_path.size() > max_directory)
         return fail(r, dos_error::path_not_found);
     drive(where.drive)->current = where.dos_path;
 }

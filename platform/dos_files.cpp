@@ -6,15 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <cstdio>
 
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 
 namespace qbkit::platform {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,14 +78,6 @@ uint16_t pack_time(int hour, int minute, int second) {
     return uint16_t(hour << 11 | minute << 5 | second / 2);
 }
 
-bool file_id(const fs::path& host, dev_t& device, ino_t& inode) {
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
-}
-
 bool set_modified(int fd, PackedDateTime stamp) {
     const timespec times[2] = {{0, UTIME_OMIT}, {unpack_local_time(stamp), 0}};
     return ::futimens(fd, times) == 0;
@@ -148,9 +138,7 @@ std::optional<uint16_t> Dos::free_handle() const {
 
 uint16_t Dos::sharing_conflict(const OpenFile& wanted) const {
     for (const auto& open : handles_) {
-        if (!open || open->device != Device::file || open->host_device != wanted.host_device ||
-            open->host_inode != wanted.host_inode)
-            continue;
+        if (!open || open->device != Device::file || open->host != wanted.host) continue;
         const bool compatible_new = wanted.sharing == share_compatibility;
         const bool compatible_old = open->sharing == share_compatibility;
         // Compatibility mode shares only with itself.
@@ -162,9 +150,9 @@ uint16_t Dos::sharing_conflict(const OpenFile& wanted) const {
     return 0;
 }
 
-bool Dos::in_use(const fs::path& host) const {
+bool Dos::in_use(HostFileId host) const {
     OpenFile probe;
-    if (!file_id(host, probe.host_device, probe.host_inode)) return false;
+    probe.host = host;
     probe.sharing = share_deny_all;
     return sharing_conflict(probe) != 0;
 }
@@ -174,7 +162,7 @@ void Dos::close_handle(uint16_t handle) {
     if (f.device == Device::file) {
         // A date set through 57h stands even when the file was written after it.
         if (f.stamp) set_modified(f.fd, *f.stamp);
-        if (f.written) attributes_.mark_changed(f.host);
+        if (f.written) attributes_.mark_changed(f.fd);
     }
     handles_[handle].reset();
 }
@@ -187,42 +175,47 @@ void Dos::close_all() {
 
 // ---------------------------------------------------------------- open and create
 
+// The file is opened beneath its folder's descriptor by its host name, and
+// everything checked afterwards is checked on what was opened.
 uint16_t Dos::open_host(OpenFile& f, const Resolved& where, bool creating, bool must_be_new,
                         uint8_t attributes) {
-    std::error_code error;
     if (where.last.empty()) return dos_error::access_denied;  // a folder itself
     if (where.exists) {
         if (must_be_new) return dos_error::file_exists;
-        if (fs::is_directory(where.host, error)) return dos_error::access_denied;
-        // A FIFO, socket or device of the host is no file DOS could have:
-        // opening it might wait for ever.
-        if (!fs::is_regular_file(where.host, error)) return dos_error::access_denied;
-        const bool read_only = attributes_.get(where.host) & dos_attr::read_only;
-        if (read_only && (creating || writes(f.access))) return dos_error::access_denied;
-        file_id(where.host, f.host_device, f.host_inode);
-        if (uint16_t conflict = sharing_conflict(f)) return conflict;
+        // A folder, FIFO, socket or device of the host is no file DOS could
+        // have: opening it might wait for ever.
+        if (where.kind != EntryKind::file) return dos_error::access_denied;
     } else if (!creating) {
         return dos_error::file_not_found;
     }
     static constexpr int open_flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-    // Without waiting, in case the name became a FIFO since it was looked at;
-    // a file that is not a regular one is closed again at once.
-    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    flags |=
-        creating ? O_RDWR | O_CREAT | O_TRUNC | (must_be_new ? O_EXCL : 0) : open_flags[f.access];
-    f.fd = ::open(where.host.c_str(), flags, 0666);
-    if (f.fd < 0) return errno == ENXIO ? dos_error::access_denied : error_from_errno(errno);
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(f.fd);
-        f.fd = -1;
-        return dos_error::access_denied;
+    // Without waiting, in case the name became a FIFO since it was listed;
+    // a file that is not a regular one is closed again at once. An existing
+    // file is cut only once it is known to be one DOS may cut.
+    int flags = O_NONBLOCK | O_NOCTTY;
+    if (!where.exists) {
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        listings_.forget(where.folder.get());
+    } else {
+        flags |= creating ? O_RDWR : open_flags[f.access];
     }
+    f.fd = open_beneath(where.folder.get(), where.host_name, flags, 0666);
+    if (f.fd < 0) {
+        if (errno == ENXIO || errno == ELOOP) return dos_error::access_denied;
+        if (errno == EEXIST && !must_be_new) return dos_error::access_denied;  // appeared meanwhile
+        return error_from_errno(errno);
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos_error::access_denied;
     ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
-    f.host_device = st.st_dev;
-    f.host_inode = st.st_ino;
-    f.host = where.host;
-    if (creating && !attributes_.set(f.host, attributes | dos_attr::archive))
+    f.host = platform::file_id(st);
+    if (where.exists) {
+        const bool read_only = attributes_.get(f.fd) & dos_attr::read_only;
+        if (read_only && (creating || writes(f.access))) return dos_error::access_denied;
+        if (uint16_t conflict = sharing_conflict(f)) return conflict;
+        if (creating && ::ftruncate(f.fd, 0) != 0) return dos_error::access_denied;
+    }
+    if (creating && !attributes_.set(f.fd, attributes | dos_attr::archive))
         return dos_error::access_denied;
     return 0;
 }
@@ -372,16 +365,21 @@ void Dos::device_control(Regs& r) {
 void Dos::remove(Regs& r) {
     Resolved where = resolve_at(r.ds, r.dx);
     if (where.error) return fail(r, where.error);
-    std::error_code error;
     if (where.last.empty() || dos_names::device_of(where.last) != Device::file)
         return fail(r, dos_error::access_denied);
     if (!where.exists) return fail(r, dos_error::file_not_found);
-    if (fs::is_directory(where.host, error) || (attributes_.get(where.host) & dos_attr::read_only))
+    if (where.kind == EntryKind::folder) return fail(r, dos_error::access_denied);
+    const HostFd entry = open_entry(where);
+    struct stat st {};
+    if (!entry || ::fstat(entry.get(), &st) != 0) return fail(r, dos_error::file_not_found);
+    if (attributes_.get(entry.get()) & dos_attr::read_only)
         return fail(r, dos_error::access_denied);
-    if (in_use(where.host)) return fail(r, dos_error::sharing_violation);
-    const bool link = fs::is_symlink(where.entry, error);
-    if (!link) attributes_.forget(where.host);
-    if (::unlink(where.entry.c_str()) != 0) return fail(r, error_from_errno(errno));
+    if (in_use(platform::file_id(st))) return fail(r, dos_error::sharing_violation);
+    listings_.forget(where.folder.get());
+    // Without AT_REMOVEDIR a folder put there meanwhile stays.
+    if (::unlinkat(where.folder.get(), where.host_name.c_str(), 0) != 0)
+        return fail(r, error_from_errno(errno));
+    if (st.st_nlink <= 1) attributes_.forget(platform::file_id(st));
 }
 
 void Dos::rename(Regs& r) {
@@ -394,8 +392,7 @@ void Dos::rename(Regs& r) {
     if (to.last.empty() || to.exists || dos_names::device_of(from.last) != Device::file ||
         dos_names::device_of(to.last) != Device::file)
         return fail(r, dos_error::access_denied);
-    std::error_code error;
-    if (fs::is_directory(from.host, error)) {
+    if (from.kind == EntryKind::folder) {
         // Neither into itself nor away from under a current directory.
         auto within = [&](const std::string& path) {
             return path == from.dos_path || path.starts_with(from.dos_path + "\\");
@@ -403,8 +400,12 @@ void Dos::rename(Regs& r) {
         const Drive* d = drive(from.drive);
         if (within(to.dos_path) || within(d->current)) return fail(r, dos_error::access_denied);
     }
-    fs::rename(from.entry, to.entry, error);
-    if (error) return fail(r, error_from_errno(error.value()));
+    listings_.forget(from.folder.get());
+    listings_.forget(to.folder.get());
+    // Never over an entry that appeared under the new name meanwhile.
+    if (::renameat2(from.folder.get(), from.host_name.c_str(), to.folder.get(),
+                    to.host_name.c_str(), RENAME_NOREPLACE) != 0)
+        return fail(r, errno == EEXIST ? dos_error::access_denied : error_from_errno(errno));
 }
 
 void Dos::file_date_time(Regs& r) {

@@ -1,5 +1,6 @@
 // Find first / find next: the 43-byte record in the transfer area, whose
 // first 21 bytes carry what find-next needs to go on.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -74,33 +75,37 @@ void Dos::find_next(Regs& r) {
 uint16_t Dos::find_from(uint16_t seg, uint16_t off, const Search& search) {
     const auto& [letter, folder] = search_folders_[search.folder];
     Resolved where = resolve(std::string(1, letter) + ":\\" + folder);
-    const Drive* d = drive(letter);
-    if (where.error || !d) return dos_error::no_more_files;
+    if (where.error || where.kind != EntryKind::folder) return dos_error::no_more_files;
+    const HostFd searched = open_entry(where);
+    if (!searched) return dos_error::no_more_files;
 
-    // A subdirectory starts with "." and "..", as on a FAT disk.
-    std::vector<dos_names::Entry> entries;
-    if (!folder.empty()) {
-        entries.push_back({".", where.host, false});
-        entries.push_back({"..", where.host, false});
-    }
-    for (auto& entry : dos_names::list(where.host, d->root)) {
-        if (!entry.outside) entries.push_back(std::move(entry));
+    // A subdirectory starts with "." and "..", as on a FAT disk; links are
+    // no entries DOS shows.
+    const auto& listed = listing(searched.get());
+    std::vector<const dos_names::Entry*> entries;
+    static const dos_names::Entry dot{".", ".", EntryKind::folder};
+    static const dos_names::Entry dot_dot{"..", ".", EntryKind::folder};
+    if (!folder.empty()) entries = {&dot, &dot_dot};
+    for (const auto& entry : listed) {
+        if (entry.kind != EntryKind::link) entries.push_back(&entry);
     }
 
     for (size_t i = search.next; i < entries.size(); ++i) {
-        const uint8_t attributes = attributes_.get(entries[i].host);
-        if (!attributes_match(attributes, search.attributes) ||
-            !dos_names::matches(search.pattern, entries[i].dos_name))
-            continue;
+        if (!dos_names::matches(search.pattern, entries[i]->dos_name)) continue;
+        const HostFd item =
+            entries[i]->host_name == "."
+                ? HostFd(::fcntl(searched.get(), F_DUPFD_CLOEXEC, 0))
+                : HostFd(open_beneath(searched.get(), entries[i]->host_name, O_PATH));
         struct stat st {};
-        ::stat(entries[i].host.c_str(), &st);
+        if (!item || ::fstat(item.get(), &st) != 0) continue;  // gone meanwhile
+        const uint8_t attributes = attributes_.get(item.get());
+        if (!attributes_match(attributes, search.attributes)) continue;
         const PackedDateTime stamp = pack_local_time(st.st_mtime);
         const bool folder_entry = attributes & dos_attr::directory;
         const auto size =
             uint32_t(folder_entry ? 0
                                   : std::min<uint64_t>(uint64_t(st.st_size),
                                                        std::numeric_limits<uint32_t>::max()));
-
         Memory& memory = pc_.memory();
         auto at = [&](uint16_t field) { return uint16_t(off + field); };
         memory.fill(seg, off, dos_find_record::bytes, 0);
@@ -115,7 +120,7 @@ uint16_t Dos::find_from(uint16_t seg, uint16_t off, const Search& search) {
         memory.write16(seg, at(dos_find_record::time), stamp.time);
         memory.write16(seg, at(dos_find_record::date), stamp.date);
         memory.write32(seg, at(dos_find_record::size), size);
-        const std::string& name = entries[i].dos_name;
+        const std::string& name = entries[i]->dos_name;
         for (size_t c = 0; c < name.size(); ++c)
             memory.write8(seg, at(uint16_t(dos_find_record::name + c)), uint8_t(name[c]));
         return 0;

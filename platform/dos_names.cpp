@@ -1,10 +1,13 @@
 // DOS names on host folders: 8.3 forms, generated aliases, wildcards and the
 // resolution of a DOS path to a host entry that never leaves its drive.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -36,21 +39,37 @@ std::string valid_part(std::string_view text, size_t limit) {
     return out;
 }
 
-// "LONGNA~1.TXT": the first valid characters of the base, a tilde and the
-// lowest number that makes the name unique, and the first three valid
-// characters of the last extension.
-std::string make_alias(std::string_view host_name, const std::set<std::string>& taken) {
+// The names aliases are made from: the first valid characters of a host
+// name's base and of its last extension.
+struct AliasParts {
+    std::string base;
+    std::string extension;
+};
+
+AliasParts alias_parts(std::string_view host_name) {
     size_t dot = host_name.rfind('.');
     if (dot == 0 || dot == std::string_view::npos) dot = host_name.size();
     std::string base = valid_part(host_name.substr(0, dot), base_chars);
     if (base.empty()) base = "_";
     std::string extension =
         dot < host_name.size() ? valid_part(host_name.substr(dot + 1), extension_chars) : "";
-    for (int number = 1;; ++number) {
+    return {std::move(base), std::move(extension)};
+}
+
+// "LONGNA~1.TXT": the base, a tilde and the lowest number that makes the
+// name unique, and the extension. `next` holds, per prefix and extension,
+// the number below which every alias is taken, so that a folder of
+// thousands of similar names is aliased in one pass, not a search per name.
+std::string make_alias(const AliasParts& parts, const std::unordered_set<std::string>& taken,
+                       std::unordered_map<std::string, int>& next) {
+    const std::string key = parts.base.substr(0, alias_prefix_chars) + "." + parts.extension;
+    int& number = next.try_emplace(key, 1).first->second;
+    for (;; ++number) {
         std::string tail = "~" + std::to_string(number);
-        std::string alias = base.substr(0, std::min(alias_prefix_chars, base_chars - tail.size()));
+        std::string alias =
+            parts.base.substr(0, std::min(alias_prefix_chars, base_chars - tail.size()));
         alias += tail;
-        if (!extension.empty()) alias += "." + extension;
+        if (!parts.extension.empty()) alias += "." + parts.extension;
         if (!taken.contains(alias)) return alias;
     }
 }
@@ -171,30 +190,29 @@ bool inside(const fs::path& root, const fs::path& path) {
     return r == root.end();
 }
 
-std::vector<Entry> list(const fs::path& folder, const fs::path& root) {
+std::vector<Entry> list(int folder) {
     std::vector<Entry> entries;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder, error)) {
-        Entry entry{"", item.path(), false};
-        if (item.is_symlink(error)) {
-            fs::path target = fs::canonical(item.path(), error);
-            entry.outside = error || !inside(root, target);
-        }
-        entries.push_back(std::move(entry));
-    }
+    for (HostEntry& item : read_folder(folder))
+        entries.push_back({"", std::move(item.name), item.kind});
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host.filename() < b.host.filename(); });
-    std::set<std::string> taken;
+              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
+    std::unordered_set<std::string> taken;
     for (auto& entry : entries) {
-        auto name = short_form(entry.host.filename().string());
+        auto name = short_form(entry.host_name);
         if (name && taken.insert(*name).second) entry.dos_name = *name;
     }
+    std::unordered_map<std::string, int> next;
     for (auto& entry : entries) {
         if (!entry.dos_name.empty()) continue;
-        entry.dos_name = make_alias(entry.host.filename().string(), taken);
+        entry.dos_name = make_alias(alias_parts(entry.host_name), taken, next);
         taken.insert(entry.dos_name);
     }
     return entries;
+}
+
+std::vector<Entry> list(const fs::path& folder) {
+    const HostFd fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd ? list(fd.get()) : std::vector<Entry>{};
 }
 
 }  // namespace dos_names
@@ -266,6 +284,15 @@ Dos::Resolved Dos::resolve_at(uint16_t segment, uint16_t offset, bool wildcards)
     return resolve(*name, wildcards);
 }
 
+const std::vector<dos_names::Entry>& Dos::listing(int folder) const {
+    return listings_.get(folder, [](int fd) { return dos_names::list(fd); });
+}
+
+HostFd Dos::open_entry(const Resolved& where) const {
+    if (where.last.empty()) return HostFd(::fcntl(where.folder.get(), F_DUPFD_CLOEXEC, 0));
+    return HostFd(open_beneath(where.folder.get(), where.host_name, O_PATH));
+}
+
 Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
     Resolved out;
     std::string text(name);
@@ -301,54 +328,91 @@ Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
     }
     out.dos_path = join(parts);
 
-    // Down the host folders, every step checked against the drive's root.
-    fs::path folder = where->root;
-    std::error_code error;
+    // Down the host folders from the drive's root descriptor, each folder
+    // opened beneath the one before and held open: a name swapped for a link
+    // meanwhile is refused, never followed.
+    out.folder = HostFd(::fcntl(where->root_fd.get(), F_DUPFD_CLOEXEC, 0));
+    out.shown = where->root;
+    if (!out.folder) return refused(dos_error::path_not_found);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const auto entries = dos_names::list(folder, where->root);
-        const auto* entry = find_entry(entries, parts[i]);
-        if (!entry) return refused(dos_error::path_not_found);
-        if (entry->outside) return refused(dos_error::access_denied);
-        folder = fs::canonical(entry->host, error);
-        if (error || !fs::is_directory(folder, error)) return refused(dos_error::path_not_found);
+        const auto* entry = find_entry(listing(out.folder.get()), parts[i]);
+        if (!entry || entry->kind == EntryKind::file || entry->kind == EntryKind::other)
+            return refused(dos_error::path_not_found);
+        if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
+        HostFd next = open_folder_beneath(out.folder.get(), entry->host_name);
+        if (!next)
+            return refused(errno == ELOOP ? dos_error::access_denied : dos_error::path_not_found);
+        out.folder = std::move(next);
+        out.shown /= entry->host_name;
     }
-    if (parts.empty()) {
-        out.entry = out.host = folder;
-        out.exists = true;
-        return out;
-    }
+    out.exists = true;
+    if (parts.empty()) return out;
     out.last = parts.back();
+    out.exists = false;
+    out.host_name = out.last;
     if (dos_names::has_wildcards(out.last)) {
-        out.entry = out.host = folder / out.last;
+        out.shown /= out.last;
         return out;
     }
-    const auto entries = dos_names::list(folder, where->root);
-    const auto* entry = find_entry(entries, out.last);
-    if (entry) {
-        if (entry->outside) return refused(dos_error::access_denied);
-        out.entry = entry->host;
-        out.host = fs::canonical(entry->host, error);
-        if (error) return refused(dos_error::access_denied);
+    if (const auto* entry = find_entry(listing(out.folder.get()), out.last)) {
+        if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
+        out.host_name = entry->host_name;
+        out.kind = entry->kind;
         out.exists = true;
-        return out;
+    } else {
+        // Never create over a host entry the listing did not show.
+        struct stat st {};
+        if (::fstatat(out.folder.get(), out.last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return refused(dos_error::access_denied);
+        out.kind = EntryKind::file;
     }
-    out.entry = out.host = folder / out.last;
-    // Never create over a host entry the listing did not show.
-    if (fs::exists(fs::symlink_status(out.entry, error))) return refused(dos_error::access_denied);
+    out.shown /= out.host_name;
     return out;
 }
 
 std::optional<fs::path> Dos::host_path(std::string_view dos_name) const {
     Resolved where = resolve(dos_name);
     if (where.error) return std::nullopt;
-    return where.host;
+    return where.shown;
+}
+
+std::optional<HostFileId> Dos::file_id(std::string_view dos_name) const {
+    Resolved where = resolve(dos_name);
+    if (where.error || !where.exists) return std::nullopt;
+    const HostFd entry = open_entry(where);
+    struct stat st {};
+    if (!entry || ::fstat(entry.get(), &st) != 0) return std::nullopt;
+    return platform::file_id(st);
 }
 
 bool Dos::same_file(std::string_view a, std::string_view b) const {
-    const auto first = host_path(a), second = host_path(b);
-    if (!first || !second) return false;
+    const auto first = file_id(a), second = file_id(b);
+    return first && second && *first == *second;
+}
+
+std::optional<std::string> Dos::dos_name_of(const fs::path& host) const {
     std::error_code error;
-    return fs::equivalent(*first, *second, error);
+    const fs::path real = fs::canonical(host, error);
+    if (error) return std::nullopt;
+    for (const Drive& d : drives_) {
+        auto [r, p] = std::mismatch(d.root.begin(), d.root.end(), real.begin(), real.end());
+        if (r != d.root.end() || p == real.end()) continue;
+        // Each host name of the path by the DOS name its folder shows it under.
+        std::string name = std::string(1, d.letter) + ":";
+        HostFd folder(::fcntl(d.root_fd.get(), F_DUPFD_CLOEXEC, 0));
+        for (auto part = p; part != real.end(); ++part) {
+            const auto& entries = listing(folder.get());
+            auto it = std::find_if(entries.begin(), entries.end(),
+                                   [&](const auto& e) { return e.host_name == part->string(); });
+            if (it == entries.end() || it->kind == EntryKind::link) return std::nullopt;
+            name += "\\" + it->dos_name;
+            if (std::next(part) != real.end())
+                folder = open_folder_beneath(folder.get(), it->host_name);
+            if (!folder) return std::nullopt;
+        }
+        return name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qbkit::platform

@@ -95,8 +95,7 @@ TEST_F(DosNamesOnDisk, LongAndClashingHostNamesGetAliases) {
                              "verylongname", "x.y.z", "VERYLO~1"})
         host_write(c() / name, name);
     std::vector<std::pair<std::string, std::string>> seen;
-    for (const auto& e : dos_names::list(c(), c()))
-        seen.emplace_back(e.host.filename().string(), e.dos_name);
+    for (const auto& e : dos_names::list(c())) seen.emplace_back(e.host_name, e.dos_name);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Long File Name.text", "LONGFI~1.TEX"},
         {"README.txt", "README.TXT"},
@@ -116,7 +115,7 @@ TEST_F(DosNamesOnDisk, LongAndClashingHostNamesGetAliases) {
 
 TEST_F(DosNamesOnDisk, AliasNumbersGrowPastNine) {
     for (int i = 0; i < 11; ++i) host_write(c() / ("samestart" + std::to_string(i)), "");
-    auto entries = dos_names::list(c(), c());
+    auto entries = dos_names::list(c());
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.dos_name);
     EXPECT_NE(std::find(names.begin(), names.end(), "SAMEST~9"), names.end());
@@ -202,33 +201,38 @@ TEST_F(DosSandbox, LinksOutOfTheDriveAreRefused) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(c() / "LEAK.TXT")));
 }
 
-TEST_F(DosSandbox, LinksThatStayInsideWork) {
-    EXPECT_EQ(read(handle_of("INNER\\IN.TXT", read_only), 10), "inside");
-    EXPECT_EQ(read(handle_of("SUB\\UP.TXT", read_only), 10), "top");
+// DOS has no links: one that stays inside the drive is refused as well,
+// so that no name is ever followed anywhere.
+TEST_F(DosSandbox, LinksInsideTheDriveAreRefusedToo) {
+    EXPECT_EQ(open("INNER\\IN.TXT", read_only), dos_error::access_denied);
+    EXPECT_EQ(open("SUB\\UP.TXT", read_only), dos_error::access_denied);
+    EXPECT_EQ(create("SUB\\UP.TXT"), dos_error::access_denied);
+    EXPECT_EQ(error_of(dos_name(0x3B, "INNER")), dos_error::access_denied);
+    EXPECT_EQ(host_read(c() / "TOP.TXT"), "top");
 }
 
 TEST_F(DosSandbox, OneFileUnderManyNamesIsTheSameFile) {
     fs::create_hard_link(c() / "TOP.TXT", c() / "SUB" / "HARD.TXT");
     boot([&](PcConfig& config) { config.drives.push_back({'E', c() / "SUB"}); });
-    for (const char* other : {"top.txt", "C:\\TOP.TXT", "SUB\\..\\TOP.TXT", "SUB\\UP.TXT",
-                              "SUB\\HARD.TXT", "E:HARD.TXT"})
-        EXPECT_TRUE(pc().dos().same_file("TOP.TXT", other)) << other;
-    EXPECT_TRUE(pc().dos().same_file("INNER\\IN.TXT", "E:\\IN.TXT"));
-    // E:\UP.TXT leads out of drive E, whose root is C:\SUB.
     for (const char* other :
-         {"SUB\\IN.TXT", "MISSING.TXT", "D:TOP.TXT", "NUL", "LEAK.TXT", "E:\\UP.TXT"})
+         {"top.txt", "C:\\TOP.TXT", "SUB\\..\\TOP.TXT", "SUB\\HARD.TXT", "E:HARD.TXT"})
+        EXPECT_TRUE(pc().dos().same_file("TOP.TXT", other)) << other;
+    EXPECT_TRUE(pc().dos().same_file("SUB\\IN.TXT", "E:\\IN.TXT"));
+    // Links are no files of a drive, wherever they lead.
+    for (const char* other : {"SUB\\IN.TXT", "MISSING.TXT", "D:TOP.TXT", "NUL", "LEAK.TXT",
+                              "SUB\\UP.TXT", "E:\\UP.TXT"})
         EXPECT_FALSE(pc().dos().same_file("TOP.TXT", other)) << other;
     EXPECT_FALSE(pc().dos().same_file("MISSING.TXT", "MISSING.TXT"));
 }
 
-TEST_F(DosSandbox, ListingsHideLinksOut) {
+TEST_F(DosSandbox, ListingsHideLinks) {
     Regs r;
     r.cx = dos_attr::directory | dos_attr::hidden | dos_attr::system;
     std::vector<std::string> names;
     for (r = dos_name(0x4E, "*.*", r); !r.cf; r = dos(0x4F))
         names.push_back(string_at(memory_map::psp_segment, 0x80 + dos_find_record::name));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"INNER", "SUB", "TOP.TXT"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"SUB", "TOP.TXT"}));
 }
 
 }  // namespace

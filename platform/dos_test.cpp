@@ -48,11 +48,11 @@ TEST_F(DosServices, EnvironmentBlockAsDosLaysItOut) {
     EXPECT_EQ(next(), "");  // the end of the strings
     EXPECT_EQ(memory().read16(environment, at), 1);
     at += 2;
-    const uint16_t name_at = at;
+    const uint16_t program_name_at = at;
     EXPECT_EQ(next(), "D:\\PROGRAM.EXE");
 
     pc().dos().set_program_name("C:\\TOOLS\\SIDIX.EXE");
-    EXPECT_EQ(string_at(environment, name_at), "C:\\TOOLS\\SIDIX.EXE");
+    EXPECT_EQ(string_at(environment, program_name_at), "C:\\TOOLS\\SIDIX.EXE");
 }
 
 TEST_F(DosServices, BeforeDosThreeNoProgramNameFollows) {

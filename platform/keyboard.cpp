@@ -19,8 +19,8 @@ constexpr uint8_t grey_key = 0xE0;  // character of the cursor keys beside the k
 //                                   47h  48h  49h  4Ah  4Bh  4Ch  4Dh  4Eh  4Fh  50h  51h  52h  53h
 constexpr char keypad_digits[] = {  '7', '8', '9',  0,  '4', '5', '6',  0,  '1', '2', '3', '0', '.'};
 // clang-format on
-constexpr uint8_t first_keypad_scan = 0x47;
-constexpr uint8_t last_keypad_scan = 0x53;
+constexpr uint8_t first_keypad_scan = scan::first_keypad;
+constexpr uint8_t last_keypad_scan = scan::last_keypad;
 
 // clang-format off
 // The lock keys and the bit of 0040:0017 each one toggles.

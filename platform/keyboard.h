@@ -6,18 +6,11 @@
 #include <functional>
 
 #include "platform/bda.h"
+#include "platform/scan_codes.h"
 
 namespace qbkit::platform {
 
 class Pc;
-
-// Scan codes of the keys the keyboard interrupt handles itself.
-namespace scan {
-inline constexpr uint8_t caps_lock = 0x3A;
-inline constexpr uint8_t num_lock = 0x45;
-inline constexpr uint8_t scroll_lock = 0x46;
-inline constexpr uint8_t insert = 0x52;  // also the keypad's 0
-}  // namespace scan
 
 class KeyboardController {
   public:

@@ -15,6 +15,7 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/uart.h"
 
 namespace qbkit::platform {
 
@@ -89,10 +90,9 @@ Pc::Pc(PcConfig config)
     system_port_ = std::make_unique<SystemPort>();
     attach(port::pit_channel2, 2, *system_port_);
     attach(port::system_b, 1, *system_port_);
-    const uint16_t serial_bases[] = {port::com1, port::com2};
     for (size_t i = 0; i < serial_.size(); ++i) {
-        serial_[i] = std::make_unique<Serial8250>(serial_bases[i], config_.serial[i]);
-        if (int(i) < config_.serial_ports) attach(serial_bases[i], 8, *serial_[i]);
+        serial_[i] = std::make_unique<Serial8250>(uart::com_bases[i], config_.serial[i]);
+        if (int(i) < config_.serial_ports) attach(uart::com_bases[i], uart::registers, *serial_[i]);
     }
     printer_ = std::make_unique<Printer>(config_.printer_file);
     if (config_.printers > 0) attach(port::lpt1, 3, *printer_);

@@ -86,7 +86,7 @@ TEST_P(BiosDataLayout, IsWhatTheBiosLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, BiosDataLayout, testing::ValuesIn(layout_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BiosData, CountsArePulledIntoWhatTheEquipmentWordHolds) {
     PcConfig config;

@@ -15,7 +15,7 @@ namespace qbkit::platform {
 
 namespace ascii {
 inline constexpr uint8_t bel = 7, backspace = 8, tab = 9, lf = 10, cr = 13, ctrl_z = 0x1A, esc = 27,
-                         blank = ' ';
+                         blank = ' ', del = 0x7F;
 }  // namespace ascii
 
 // --- upper case

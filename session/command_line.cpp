@@ -46,14 +46,14 @@ void complain(std::string_view program, std::string_view path, std::string_view 
 // in any case, as DOS would find it; `name` itself when there is neither.
 std::string dos_name_in(const fs::path& folder, const std::string& name,
                         std::string_view default_extension) {
-    const auto entries = platform::dos_names::list(folder, folder);
+    const auto entries = platform::dos_names::list(folder);
     for (const platform::dos_names::Entry& entry : entries) {
-        if (entry.host.filename() == name) return entry.dos_name;
+        if (entry.host_name == name) return entry.dos_name;
     }
     if (default_extension.empty() || name.find('.') != std::string::npos) return name;
     const std::string completed = host::ascii_upper(name + std::string(default_extension));
     for (const platform::dos_names::Entry& entry : entries) {
-        if (host::ascii_upper(entry.host.filename().string()) == completed) return entry.dos_name;
+        if (host::ascii_upper(entry.host_name) == completed) return entry.dos_name;
     }
     return name;
 }

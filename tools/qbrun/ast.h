@@ -175,51 +175,23 @@ enum class Op : uint8_t {
     print,       // items; [args[0] the file number, aux print_to_file]; USING format or null
     input,       // prompt in text; references in args
     line_input,  // args[0] file number or null; args[1] reference
-    locate,
-    color,
-    cls,
-    view_print,
-    beep,
-    sound,
-    play,
-    def_seg,
-    poke,
-    randomize,
-    read,     // the references in args from the DATA items
-    restore,  // the next READ starts at DATA item aux
-    open,     // args: name, number, LEN or null[, the mode letter of the older form]; aux below
+    read,        // the references in args from the DATA items
+    restore,     // the next READ starts at DATA item aux
+    open,        // args: name, number, LEN or null[, the mode letter of the older form]; aux below
     close,
     input_file,  // INPUT #: args[0] the number, then the references
     write,       // WRITE: args[0] the number or null (the screen), then the values
     get_put,     // GET (aux 0) or PUT (aux 1): number, position or null, variable or null
     field,       // FIELD: number, then width and string variable by turns
     seek,        // SEEK #: number, position
-    name_file,   // NAME args[0] AS args[1]
-    directory,   // KILL, MKDIR, RMDIR or CHDIR (aux, in that order) args[0]
-    error,
-    swap,
-    mid_assign,
-    set_justified,  // LSET (aux 0) or RSET (aux 1) target = args[0], in the target's length
     on_error,
     resume,
-    files,
-    sleep,         // args[0] the seconds, or none
-    width,         // columns, rows: either may be null
-    screen_mode,   // mode, colour switch, active page, visual page: all but the mode may be null
-    out,           // OUT port, value
-    wait,          // WAIT port, AND mask[, XOR mask]
-    bsave,         // BSAVE name, offset, length
-    bload,         // BLOAD name[, offset]
-    shell,         // SHELL[ command]: refused when it runs
     on_event,      // ON KEY(args[0]) / TIMER / PLAY GOSUB target_pc (-1: none); aux the source
     event_switch,  // KEY(args[0]) / TIMER / PLAY ON, OFF, STOP; aux event_switch_code()
     key,           // KEY n, text$ (args) or KEY ON, OFF, LIST; aux a KeyStatement
     chain,         // CHAIN args[0]
     run,           // RUN args[0] (a file), or RUN target_pc (a line), or RUN
-    clear,
-    set_date,     // DATE$ = args[0]
-    set_time,     // TIME$ = args[0]
-    set_environ,  // ENVIRON args[0]
+    statement,     // a statement read by its shape: word->run with args, null where left out
 };
 
 // Where PRINT's items go, in Instr::aux of Op::print.
@@ -259,16 +231,15 @@ inline constexpr int open_lock_shift = 8, open_shared = 1, open_lock_read = 2, o
                      open_lock_read_write = 4;
 // clang-format on
 
-// The statement of Op::directory in Instr::aux.
-inline constexpr int directory_kill = 0, directory_make = 1, directory_remove = 2,
-                     directory_change = 3;
-
 // Flags of INPUT and LINE INPUT in Instr::aux.
 inline constexpr int input_question = 1;       // "? " follows the prompt
 inline constexpr int input_stays_on_line = 2;  // INPUT ;: Enter leaves the cursor on the line
 
+struct Word;
+
 struct Instr {
     Op op = Op::end;
+    const Word* word = nullptr;  // of Op::statement: its row of the statement table
     SourcePos pos;
     int basic_line = 0;  // the line number ERL reports
     int target_pc = -1;

@@ -334,10 +334,10 @@ void Parser::parse_case(SourcePos pos) {
     const std::optional<bool> subject_string = b.select_string;
     // A CASE value of the other kind than the subject is a Type mismatch.
     const auto parse_case_value = [&] {
-        const SourcePos at = here();
+        const SourcePos value_at = here();
         ExprPtr value = parse_expression();
         if (const auto s = yields_string(*value); s && subject_string && *s != *subject_string)
-            fail_at(at, "Type mismatch");
+            fail_at(value_at, "Type mismatch");
         return value;
     };
     do {

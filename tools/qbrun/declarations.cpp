@@ -5,13 +5,13 @@
 
 namespace qbkit::qbrun::parsing {
 
-void Parser::parse_deftype(const std::string& word, SourcePos) {
+void Parser::parse_deftype(SourcePos) {
     static const std::map<std::string, Type, std::less<>> kinds = {{"DEFINT", Type::integer},
                                                                    {"DEFLNG", Type::long_},
                                                                    {"DEFSNG", Type::single},
                                                                    {"DEFDBL", Type::double_},
                                                                    {"DEFSTR", Type::string}};
-    const Type type = kinds.at(word);
+    const Type type = kinds.at(t_[p_ - 1].text);
     do {
         const auto letter = [&] {
             const Token& t = next();

@@ -18,26 +18,6 @@ void Parser::parse_lprint(SourcePos pos) {
     unit_->code[size_t(at)].aux = print_to_printer;
 }
 
-void Parser::parse_out(SourcePos pos) {
-    emit_with_arguments(Op::out, pos, 2, 2);
-}
-
-void Parser::parse_wait(SourcePos pos) {
-    emit_with_arguments(Op::wait, pos, 3, 2);
-}
-
-void Parser::parse_bload(SourcePos pos) {
-    emit_with_arguments(Op::bload, pos, 2, 1);
-}
-
-void Parser::parse_bsave(SourcePos pos) {
-    emit_with_arguments(Op::bsave, pos, 3, 3);
-}
-
-void Parser::parse_shell(SourcePos pos) {
-    emit_with_arguments(Op::shell, pos, 1);
-}
-
 }  // namespace parsing
 
 namespace {
@@ -68,41 +48,42 @@ uint16_t Interpreter::offset_argument(const Expr& e) {
     return uint16_t(in_range(eval_long(e), -32768, 0xFFFF));
 }
 
-void Interpreter::device_statement(const Instr& in) {
+uint8_t Interpreter::byte_argument(const Expr& e) {
+    return uint8_t(in_range(eval_long(e), 0, 255));
+}
+
+void Interpreter::run_out(const Instr& in) {
+    const uint16_t port = port_argument(*in.args[0]);
+    host_.pc().out(port, byte_argument(*in.args[1]));
+}
+
+void Interpreter::run_wait(const Instr& in) {
     platform::Pc& pc = host_.pc();
-    const auto byte = [&](size_t i) { return uint8_t(in_range(eval_long(*in.args[i]), 0, 255)); };
-    switch (in.op) {
-        case Op::out: {
-            const uint16_t port = port_argument(*in.args[0]);
-            pc.out(port, byte(1));
-            break;
-        }
-        case Op::wait: {
-            const uint16_t port = port_argument(*in.args[0]);
-            const uint8_t mask = byte(1);
-            const uint8_t flip = in.args.size() > 2 && in.args[2] ? byte(2) : 0;
-            for (long reads = 0; ((pc.in(port) ^ flip) & mask) == 0; ++reads)
-                if (reads == wait_reads_before_timeout) throw BasicError{err::device_timeout};
-            break;
-        }
-        case Op::bsave: {
-            const std::string name = eval_string(*in.args[0]);
-            const uint16_t offset = offset_argument(*in.args[1]);
-            const auto length = uint16_t(in_range(eval_long(*in.args[2]), 0, 0xFFFF));
-            host::bsave(host_, name, host_.current_segment(), offset, length);
-            break;
-        }
-        case Op::bload: {
-            const std::string name = eval_string(*in.args[0]);
-            std::optional<uint16_t> offset;
-            if (in.args.size() > 1 && in.args[1]) offset = offset_argument(*in.args[1]);
-            host::bload(host_, name, host_.current_segment(), offset);
-            break;
-        }
-        default:  // SHELL: no host command is ever run
-            if (!in.args.empty()) eval_string(*in.args[0]);
-            throw BasicError{err::advanced_feature};
-    }
+    const uint16_t port = port_argument(*in.args[0]);
+    const uint8_t mask = byte_argument(*in.args[1]);
+    const uint8_t flip = in.args[2] ? byte_argument(*in.args[2]) : 0;
+    for (long reads = 0; ((pc.in(port) ^ flip) & mask) == 0; ++reads)
+        if (reads == wait_reads_before_timeout) throw BasicError{err::device_timeout};
+}
+
+void Interpreter::run_bsave(const Instr& in) {
+    const std::string name = eval_string(*in.args[0]);
+    const uint16_t offset = offset_argument(*in.args[1]);
+    const auto length = uint16_t(in_range(eval_long(*in.args[2]), 0, 0xFFFF));
+    host::bsave(host_, name, host_.current_segment(), offset, length);
+}
+
+void Interpreter::run_bload(const Instr& in) {
+    const std::string name = eval_string(*in.args[0]);
+    std::optional<uint16_t> offset;
+    if (in.args[1]) offset = offset_argument(*in.args[1]);
+    host::bload(host_, name, host_.current_segment(), offset);
+}
+
+// No host command is ever run.
+void Interpreter::run_shell(const Instr& in) {
+    if (in.args[0]) eval_string(*in.args[0]);
+    throw BasicError{err::advanced_feature};
 }
 
 }  // namespace qbkit::qbrun

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
+#include "platform/regs.h"
+#include "platform/scan_codes.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/parser_internal.h"
 
@@ -20,54 +22,25 @@ namespace {
 using host::BasicError;
 namespace err = host::basic_error;
 namespace kbflag = platform::kbflag;
+namespace scan = platform::scan;
 
 [[noreturn]] void illegal() {
     throw BasicError{err::illegal_function_call};
 }
 
 // clang-format off
-// The predefined keys: the word INT 16h gives for each (scan code, 0), by
-// trap number. Shifted, they give other scan codes and are user keys' to take.
+// The predefined keys: the scan code INT 16h gives for each (with
+// character 0), by trap number; F1-F10 are traps 1-10. Shifted, they give
+// other scan codes and are user keys' to take.
 struct PredefinedKey {
     int number;
-    uint16_t key;
+    uint8_t scan;
 };
 constexpr PredefinedKey predefined_keys[] = {
-    { 1, 0x3B00}, { 2, 0x3C00}, { 3, 0x3D00}, { 4, 0x3E00}, { 5, 0x3F00},  // F1-F5
-    { 6, 0x4000}, { 7, 0x4100}, { 8, 0x4200}, { 9, 0x4300}, {10, 0x4400},  // F6-F10
-    {11, 0x4800}, {12, 0x4B00}, {13, 0x4D00}, {14, 0x5000},                // Up, Left, Right, Down
-    {f11_key, 0x8500}, {f12_key, 0x8600},                                  // F11, F12
+    {11, scan::up}, {12, scan::left}, {13, scan::right}, {14, scan::down},
+    {f11_key, scan::f11}, {f12_key, scan::f12},
 };
 
-// The BIOS gives some keys held with Shift, Ctrl or Alt scan codes of
-// their own; a user key names the key by the scan code it sends itself.
-struct ShiftedScans {
-    uint8_t first, last;  // the BIOS's scan codes
-    uint8_t key;          // the key's own scan code for `first`
-};
-constexpr ShiftedScans shifted_scans[] = {
-    {0x54, 0x5D, 0x3B},  // Shift+F1-F10
-    {0x5E, 0x67, 0x3B},  // Ctrl+F1-F10
-    {0x68, 0x71, 0x3B},  // Alt+F1-F10
-    {0x78, 0x83, 0x02},  // Alt+1-9, 0, -, =
-    {0x85, 0x86, 0x57},  // F11, F12
-    {0x87, 0x88, 0x57},  // Shift+F11, F12
-    {0x89, 0x8A, 0x57},  // Ctrl+F11, F12
-    {0x8B, 0x8C, 0x57},  // Alt+F11, F12
-    {0x73, 0x73, 0x4B},  // Ctrl+Left
-    {0x74, 0x74, 0x4D},  // Ctrl+Right
-    {0x75, 0x75, 0x4F},  // Ctrl+End
-    {0x76, 0x76, 0x51},  // Ctrl+PgDn
-    {0x77, 0x77, 0x47},  // Ctrl+Home
-    {0x84, 0x84, 0x49},  // Ctrl+PgUp
-    {0x8D, 0x8D, 0x48},  // Ctrl+Up
-    {0x91, 0x91, 0x50},  // Ctrl+Down
-    {0x92, 0x93, 0x52},  // Ctrl+Ins, Del
-    {0x97, 0x99, 0x47},  // Alt+Home, Up, PgUp
-    {0x9B, 0x9B, 0x4B},  // Alt+Left
-    {0x9D, 0x9D, 0x4D},  // Alt+Right
-    {0x9F, 0xA3, 0x4F},  // Alt+End, Down, PgDn, Ins, Del
-};
 
 // The flags byte of a user key: which Shift, Ctrl, Alt and lock states it
 // is typed with. The extended-key bit (80h) is not told apart: a terminal
@@ -80,13 +53,6 @@ inline constexpr uint8_t num_lock  = 0x20;
 inline constexpr uint8_t caps_lock = 0x40;
 }  // namespace key_flag
 // clang-format on
-
-// The key's own scan code for the scan code the BIOS put in the ring.
-uint8_t own_scan(uint8_t scan) {
-    for (const ShiftedScans& s : shifted_scans)
-        if (scan >= s.first && scan <= s.last) return uint8_t(s.key + (scan - s.first));
-    return scan;
-}
 
 }  // namespace
 
@@ -149,13 +115,16 @@ void EventTraps::occur(int trap) {
 }
 
 int EventTraps::predefined_key(uint16_t key) {
+    if (platform::Regs::lo(key) != 0) return 0;
+    const uint8_t scan_code = platform::Regs::hi(key);
+    if (scan_code >= scan::f1 && scan_code <= scan::f10) return scan_code - scan::f1 + 1;
     for (const PredefinedKey& k : predefined_keys)
-        if (k.key == key) return k.number;
+        if (k.scan == scan_code) return k.number;
     return 0;
 }
 
 bool EventTraps::user_key_matches(const UserKey& key, uint8_t scan, uint8_t keyboard_flags) const {
-    if (key.scan == 0 || key.scan != own_scan(scan)) return false;
+    if (key.scan == 0 || key.scan != platform::key_make_scan(scan)) return false;
     const auto held = [&](uint8_t wanted, uint8_t state) {
         return ((key.flags & wanted) != 0) == ((keyboard_flags & state) != 0);
     };
@@ -233,32 +202,23 @@ constexpr int event_in_procedure = -2;
 
 }  // namespace
 
-void Interpreter::event_statement(const Instr& in) {
-    platform::Clock& clock = host_.pc().clock();
-    switch (in.op) {
-        case Op::on_event: {
-            const auto source = EventSource(in.aux);
-            const int32_t n = eval_long(*in.args[0]);
-            if (source == EventSource::timer) {
-                if (n < 1 || n > max_timer_seconds) illegal();
-                events_.set_timer_interval(n);
-            } else if (source == EventSource::play) {
-                if (n < 1 || n > max_play_notes) illegal();
-                events_.set_play_limit(n);
-            }
-            events_.set_handler(source, int(n), in.target_pc);
-            break;
-        }
-        case Op::event_switch: {
-            const EventSource source = switch_source(in.aux);
-            const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
-            events_.set_state(source, n, switch_state(in.aux), clock.elapsed());
-            break;
-        }
-        default:
-            key_statement(in);
-            break;
+void Interpreter::on_event(const Instr& in) {
+    const auto source = EventSource(in.aux);
+    const int32_t n = eval_long(*in.args[0]);
+    if (source == EventSource::timer) {
+        if (n < 1 || n > max_timer_seconds) illegal();
+        events_.set_timer_interval(n);
+    } else if (source == EventSource::play) {
+        if (n < 1 || n > max_play_notes) illegal();
+        events_.set_play_limit(n);
     }
+    events_.set_handler(source, int(n), in.target_pc);
+}
+
+void Interpreter::event_switch(const Instr& in) {
+    const EventSource source = switch_source(in.aux);
+    const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
+    events_.set_state(source, n, switch_state(in.aux), host_.pc().clock().elapsed());
 }
 
 void Interpreter::key_statement(const Instr& in) {
@@ -412,7 +372,7 @@ void Parser::parse_on_event(SourcePos pos) {
                                : word == "TIMER" ? EventSource::timer
                                                  : EventSource::play;
     expect_symbol("(");
-    ExprPtr number = parse_expression();
+    ExprPtr number = parse_typed(ArgType::number, "ON " + word, 1);
     expect_symbol(")");
     expect_name("GOSUB");
     Instr& in = emit(Op::on_event, pos);
@@ -429,13 +389,8 @@ void Parser::parse_on_event(SourcePos pos) {
 
 // KEY(n) ON|OFF|STOP, KEY ON|OFF|LIST, KEY n, text$.
 void Parser::parse_key(SourcePos pos) {
-    // A variable of the name, which QuickBASIC reserves, is left to the assignment.
-    if (peek().is_symbol("=")) {
-        --p_;
-        return parse_assignment(pos);
-    }
     if (accept_symbol("(")) {
-        ExprPtr number = parse_expression();
+        ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
         expect_symbol(")");
         return parse_event_switch(EventSource::key, std::move(number), pos);
     }
@@ -446,11 +401,9 @@ void Parser::parse_key(SourcePos pos) {
         emit(Op::key, pos).aux = int(statement);
         return;
     }
-    ExprPtr number = parse_expression();
+    ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
     expect_symbol(",");
-    const SourcePos text_pos = here();
-    ExprPtr text = parse_expression();
-    if (yields_string(*text) == false) fail_at(text_pos, "Type mismatch");
+    ExprPtr text = parse_typed(ArgType::string, "KEY", 2);
     Instr& in = emit(Op::key, pos);
     in.aux = int(KeyStatement::define);
     in.args.push_back(std::move(number));

@@ -5,56 +5,6 @@
 
 namespace qbkit::qbrun::parsing {
 
-// clang-format off
-//                          name        id                   min max
-constexpr BuiltinInfo builtin_table[] = {
-    {"LEN",      Builtin::len,      1, 1}, {"ASC",      Builtin::asc,      1, 1},
-    {"CHR$",     Builtin::chr,      1, 1}, {"MID$",     Builtin::mid,      2, 3},
-    {"LEFT$",    Builtin::left,     2, 2}, {"RIGHT$",   Builtin::right,    2, 2},
-    {"SPACE$",   Builtin::space,    1, 1}, {"STRING$",  Builtin::string_,  2, 2},
-    {"STR$",     Builtin::str,      1, 1}, {"VAL",      Builtin::val,      1, 1},
-    {"HEX$",     Builtin::hex,      1, 1}, {"OCT$",     Builtin::oct,      1, 1},
-    {"INSTR",    Builtin::instr,    2, 3}, {"UCASE$",   Builtin::ucase,    1, 1},
-    {"LCASE$",   Builtin::lcase,    1, 1}, {"LTRIM$",   Builtin::ltrim,    1, 1},
-    {"RTRIM$",   Builtin::rtrim,    1, 1}, {"INT",      Builtin::int_,     1, 1},
-    {"FIX",      Builtin::fix,      1, 1}, {"CINT",     Builtin::cint,     1, 1},
-    {"CLNG",     Builtin::clng,     1, 1}, {"CSNG",     Builtin::csng,     1, 1},
-    {"CDBL",     Builtin::cdbl,     1, 1}, {"ABS",      Builtin::abs,      1, 1},
-    {"SGN",      Builtin::sgn,      1, 1}, {"SQR",      Builtin::sqr,      1, 1},
-    {"SIN",      Builtin::sin,      1, 1}, {"COS",      Builtin::cos,      1, 1},
-    {"TAN",      Builtin::tan,      1, 1}, {"ATN",      Builtin::atn,      1, 1},
-    {"LOG",      Builtin::log,      1, 1}, {"EXP",      Builtin::exp,      1, 1},
-    {"RND",      Builtin::rnd,      0, 1}, {"TIMER",    Builtin::timer,    0, 0},
-    {"TIME$",    Builtin::time,     0, 0}, {"DATE$",    Builtin::date,     0, 0},
-    {"INKEY$",   Builtin::inkey,    0, 0}, {"INPUT$",   Builtin::input,    1, 2},
-    {"SCREEN",   Builtin::screen,   2, 3}, {"CSRLIN",   Builtin::csrlin,   0, 0},
-    {"POS",      Builtin::pos,      1, 1}, {"PEEK",     Builtin::peek,     1, 1},
-    {"VARPTR",   Builtin::varptr,   1, 1}, {"VARSEG",   Builtin::varseg,   1, 1},
-    {"SADD",     Builtin::sadd,     1, 1}, {"LBOUND",   Builtin::lbound,   1, 2},
-    {"UBOUND",   Builtin::ubound,   1, 2}, {"ENVIRON$", Builtin::environ,  1, 1},
-    {"COMMAND$", Builtin::command,  0, 0}, {"ERR",      Builtin::err,      0, 0},
-    {"ERL",      Builtin::erl,      0, 0}, {"EOF",      Builtin::eof,      1, 1},
-    {"FREEFILE", Builtin::freefile, 0, 0}, {"LOC",      Builtin::loc,      1, 1},
-    {"LOF",      Builtin::lof,      1, 1}, {"SEEK",     Builtin::seek,     1, 1},
-    {"MKI$",     Builtin::mki,      1, 1}, {"MKL$",     Builtin::mkl,      1, 1},
-    {"MKS$",     Builtin::mks,      1, 1}, {"MKD$",     Builtin::mkd,      1, 1},
-    {"MKSMBF$",  Builtin::mksmbf,   1, 1}, {"MKDMBF$",  Builtin::mkdmbf,   1, 1},
-    {"CVI",      Builtin::cvi,      1, 1}, {"CVL",      Builtin::cvl,      1, 1},
-    {"CVS",      Builtin::cvs,      1, 1}, {"CVD",      Builtin::cvd,      1, 1},
-    {"CVSMBF",   Builtin::cvsmbf,   1, 1}, {"CVDMBF",   Builtin::cvdmbf,   1, 1},
-    {"INP",      Builtin::inp,      1, 1}, {"PLAY",     Builtin::play,     1, 1},
-    {"FRE",      Builtin::fre,      1, 1}, {"LPOS",     Builtin::lpos,     1, 1},
-    {"ERDEV",    Builtin::erdev,    0, 0}, {"ERDEV$",   Builtin::erdev_text, 0, 0},
-};
-
-// clang-format on
-
-const BuiltinInfo* find_builtin(std::string_view name) {
-    for (const auto& b : builtin_table)
-        if (b.name == name) return &b;
-    return nullptr;
-}
-
 ExprPtr make_expr(ExprKind kind, SourcePos pos) {
     auto e = std::make_unique<Expr>();
     e->kind = kind;
@@ -87,9 +37,7 @@ std::optional<bool> Parser::yields_string(const Expr& e) const {
             if (e.binary_op != BinaryOp::add) return false;
             return yields_string(*e.args[0]);
         case ExprKind::builtin:
-            for (const auto& b : builtin_table)
-                if (b.id == e.builtin) return b.name.back() == '$';
-            return std::nullopt;
+            return builtin_word(e.builtin).name.back() == '$';
         case ExprKind::user_function: {
             const Procedure& f = prog_.procedures[size_t(e.procedure)];
             if (!f.defined)
@@ -164,6 +112,8 @@ ExprPtr Parser::parse_variable(const std::string& name, SourcePos pos, bool whol
         e = make_expr(ExprKind::element, pos);
         e->args = parse_expression_list();
         expect_symbol(")");
+        for (const ExprPtr& subscript : e->args)
+            if (yields_string(*subscript) == true) fail_at(subscript->pos, "Type mismatch");
         e->var = subscripted_array(variable, type, e->args.size(), pos);
         e = with_depth(std::move(e));
         if (fields.empty() && e->var.is_record() && accept_symbol(".")) {
@@ -352,11 +302,14 @@ ExprPtr Parser::parse_primary() {
         e->args.push_back(std::move(inner));
         return with_depth(std::move(e));
     }
-    if (t.kind != TokenKind::name || (keywords.contains(t.text) && !find_builtin(t.text)))
+    if (t.kind == TokenKind::name && (t.reserved || peek(1).is_symbol("(")))
+        refuse_if_unsupported(t.text, WordRole::function, pos);
+    if (t.kind == TokenKind::name && t.reserved && !find_builtin(t.text) && peek(1).is_symbol("("))
+        fail_at(pos, "Array not defined: " + t.text);  // a statement's name, never an array
+    if (t.kind != TokenKind::name || (t.reserved && !find_builtin(t.text)))
         fail("Expected an expression, found " + describe(t));
     const std::string name = next().text;
-    if (peek().is_symbol("(")) refuse_if_unsupported(name, false, pos);
-    if (const BuiltinInfo* b = find_builtin(name)) return parse_builtin(*b, pos);
+    if (const Word* b = find_builtin(name)) return parse_builtin(*b, pos);
     if (const Value* c = constant_named(name)) return constant_expr(*c, pos);
     if (const Procedure* p = procedure_named(name)) {
         if (!p->is_function) fail_at(pos, "SUB " + p->name + " used as a function");
@@ -372,49 +325,60 @@ ExprPtr Parser::parse_primary() {
     return parse_variable(name, pos, false);
 }
 
-ExprPtr Parser::parse_builtin(const BuiltinInfo& b, SourcePos pos) {
+// A built-in function's arguments in parentheses, each checked against
+// the function's shape: where fewer are given than the shape holds, the
+// last optional ones are the ones left out (INSTR's start is the first).
+ExprPtr Parser::parse_builtin(const Word& b, SourcePos pos) {
     auto e = make_expr(ExprKind::builtin, pos);
-    e->builtin = b.id;
-    const bool array_argument = b.id == Builtin::lbound || b.id == Builtin::ubound;
+    e->builtin = b.builtin;
+    const std::span<const ArgSpec> specs = b.shape.arguments();
+    std::vector<SourcePos> places;
     if (accept_symbol("(")) {
-        if (array_argument) {
-            const SourcePos at = here();
-            const std::string name = expect_identifier();
-            const Storage type = storage_of_name(name);
-            auto a = make_expr(ExprKind::whole_array, at);
-            a->var = lookup(key_of(base_of(name), type, true), type, true, false);
-            if (accept_symbol("(")) expect_symbol(")");
-            e->args.push_back(std::move(a));
-            if (accept_symbol(",")) e->args.push_back(parse_expression());
-        } else if (!peek().is_symbol(")")) {
-            const bool takes_record =
-                b.id == Builtin::len || b.id == Builtin::varptr || b.id == Builtin::varseg;
-            if (b.id == Builtin::input) {
-                // INPUT$(n [, [#]file])
-                e->args.push_back(parse_expression());
-                if (accept_symbol(",")) {
-                    accept_symbol("#");
-                    e->args.push_back(parse_expression());
-                }
-            } else if (takes_record) {
-                e->args.push_back(parse_expression_or_record());
-                while (accept_symbol(",")) e->args.push_back(parse_expression());
-            } else {
-                e->args = parse_expression_list();
-            }
+        if (!peek().is_symbol(")")) {
+            do {
+                places.push_back(here());
+                const size_t i = e->args.size();
+                e->args.push_back(
+                    parse_builtin_argument(i < specs.size() ? &specs[i] : nullptr, b));
+            } while (accept_symbol(","));
         }
         expect_symbol(")");
     }
-    const int count = int(e->args.size());
-    if (count < b.min_args || count > b.max_args)
+    const size_t count = e->args.size();
+    if (count < b.shape.least || count > specs.size())
         fail_at(pos, "Wrong number of arguments to " + std::string(b.name));
-    const bool needs_reference =
-        b.id == Builtin::varptr || b.id == Builtin::varseg || b.id == Builtin::sadd;
-    if (needs_reference && !e->args[0]->is_reference())
-        fail_at(pos, std::string(b.name) + " needs a variable");
-    if (b.id == Builtin::sadd && !e->args[0]->var.has_descriptor())
+    size_t left_out = specs.size() - count;
+    for (size_t spec = specs.size(), arg = count; spec-- > 0;) {
+        if (left_out > 0 && specs[spec].optional) {
+            --left_out;
+            continue;
+        }
+        --arg;
+        check_argument(*e->args[arg], specs[spec].type, b.name, arg, places[arg]);
+        if (specs[spec].type == ArgType::variable && !e->args[arg]->is_reference())
+            fail_at(pos, std::string(b.name) + " needs a variable");
+    }
+    if (b.builtin == Builtin::sadd && !e->args[0]->var.has_descriptor())
         fail_at(pos, "SADD needs a variable-length string");
     return with_depth(std::move(e));
+}
+
+// One argument of a built-in function: an array's name for LBOUND and
+// UBOUND, a whole record where the function measures or finds it.
+ExprPtr Parser::parse_builtin_argument(const ArgSpec* spec, const Word& b) {
+    if (spec && spec->file_number) accept_symbol("#");
+    if (spec && spec->type == ArgType::array) {
+        const SourcePos at = here();
+        const std::string name = expect_identifier();
+        const Storage type = storage_of_name(name);
+        auto a = make_expr(ExprKind::whole_array, at);
+        a->var = lookup(key_of(base_of(name), type, true), type, true, false);
+        if (accept_symbol("(")) expect_symbol(")");
+        return a;
+    }
+    if ((spec && spec->type == ArgType::variable) || b.builtin == Builtin::len)
+        return parse_expression_or_record();
+    return parse_expression();
 }
 
 }  // namespace qbkit::qbrun::parsing

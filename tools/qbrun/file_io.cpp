@@ -18,58 +18,62 @@ constexpr uint16_t length_prefix_bytes = 2;  // of a string in a RANDOM record
 
 }  // namespace
 
-void Interpreter::file_statement(const Instr& in) {
+void Interpreter::close_files(const Instr& in) {
     host::FileTable& files = host_.runtime().files();
-    switch (in.op) {
-        case Op::open:
-            return open_file(in);
-        case Op::close:
-            if (in.args.empty()) {
-                for (int number = 1; number <= host::FileTable::max_files; ++number)
-                    if (files.is_open(number)) unbind_fields(number);
-                files.close_all();
-            }
-            for (const ExprPtr& number : in.args) {
-                const int n = eval_int(*number);
-                if (n >= 1 && n <= host::FileTable::max_files && files.is_open(n)) unbind_fields(n);
-                files.close(n);
-            }
-            return;
-        case Op::input_file: {
-            const int number = eval_int(*in.args[0]);
-            for (size_t i = 1; i < in.args.size(); ++i) {
-                const Expr& target = *in.args[i];
-                const bool numeric = is_numeric(target.var.type);
-                const std::string item = files.input_item(number, numeric);
-                assign(target, numeric ? convert(Value::double_(parse_val(item)), target.var.type)
-                                       : Value::string(item));
-            }
-            return;
-        }
-        case Op::write:
-            return write_items(in);
-        case Op::get_put:
-            return transfer(in);
-        case Op::field:
-            return field(in);
-        case Op::seek:
-            files.seek(eval_int(*in.args[0]), position_argument(*in.args[1]));
-            return;
-        case Op::name_file:
-            return host::name_file(host_, eval_string(*in.args[0]), eval_string(*in.args[1]));
-        case Op::directory: {
-            static constexpr void (*statements[])(host::Host&, std::string_view) = {
-                host::kill, host::make_directory, host::remove_directory, host::change_directory};
-            return statements[in.aux](host_, eval_string(*in.args[0]));
-        }
-        default: {
-            const std::string line = in.args[0] ? files.line_input(eval_int(*in.args[0]))
-                                                : host_.runtime().console().line_input(
-                                                      in.text, (in.aux & input_stays_on_line) != 0);
-            assign(*in.target, Value::string(line));
-            return;
-        }
+    if (in.args.empty()) {
+        for (int number = 1; number <= host::FileTable::max_files; ++number)
+            if (files.is_open(number)) unbind_fields(number);
+        files.close_all();
     }
+    for (const ExprPtr& number : in.args) {
+        const int n = eval_int(*number);
+        if (n >= 1 && n <= host::FileTable::max_files && files.is_open(n)) unbind_fields(n);
+        files.close(n);
+    }
+}
+
+void Interpreter::input_file(const Instr& in) {
+    host::FileTable& files = host_.runtime().files();
+    const int number = eval_int(*in.args[0]);
+    for (size_t i = 1; i < in.args.size(); ++i) {
+        const Expr& target = *in.args[i];
+        const bool numeric = is_numeric(target.var.type);
+        const std::string item = files.input_item(number, numeric);
+        assign(target, numeric ? convert(Value::double_(parse_val(item)), target.var.type)
+                               : Value::string(item));
+    }
+}
+
+void Interpreter::seek_file(const Instr& in) {
+    host_.runtime().files().seek(eval_int(*in.args[0]), position_argument(*in.args[1]));
+}
+
+void Interpreter::line_input(const Instr& in) {
+    host::FileTable& files = host_.runtime().files();
+    const std::string line = in.args[0] ? files.line_input(eval_int(*in.args[0]))
+                                        : host_.runtime().console().line_input(
+                                              in.text, (in.aux & input_stays_on_line) != 0);
+    assign(*in.target, Value::string(line));
+}
+
+void Interpreter::run_name(const Instr& in) {
+    host::name_file(host_, eval_string(*in.args[0]), eval_string(*in.args[1]));
+}
+
+void Interpreter::run_kill(const Instr& in) {
+    host::kill(host_, eval_string(*in.args[0]));
+}
+
+void Interpreter::run_mkdir(const Instr& in) {
+    host::make_directory(host_, eval_string(*in.args[0]));
+}
+
+void Interpreter::run_rmdir(const Instr& in) {
+    host::remove_directory(host_, eval_string(*in.args[0]));
+}
+
+void Interpreter::run_chdir(const Instr& in) {
+    host::change_directory(host_, eval_string(*in.args[0]));
 }
 
 void Interpreter::open_file(const Instr& in) {

@@ -1,5 +1,5 @@
 // The parser's file statements: OPEN in both its forms, CLOSE and RESET,
-// INPUT #, WRITE, GET, PUT, FIELD and SEEK; NAME, KILL, MKDIR, RMDIR, CHDIR.
+// INPUT #, WRITE, GET, PUT, FIELD and SEEK.
 #include "tools/qbrun/parser_internal.h"
 
 namespace qbkit::qbrun::parsing {
@@ -19,13 +19,13 @@ const std::map<std::string, int, std::less<>> open_modes = {
 // or the older OPEN mode$, [#]n, name$ [, length], whose mode is a letter
 // worked out when it runs.
 void Parser::parse_open(SourcePos pos) {
-    ExprPtr first = parse_expression();
+    ExprPtr first = parse_typed(ArgType::string, "OPEN", 1);
     if (accept_symbol(",")) {
         accept_symbol("#");
-        ExprPtr number = parse_expression();
+        ExprPtr number = parse_typed(ArgType::number, "OPEN", 2);
         expect_symbol(",");
-        ExprPtr name = parse_expression();
-        ExprPtr length = accept_symbol(",") ? parse_expression() : nullptr;
+        ExprPtr name = parse_typed(ArgType::string, "OPEN", 3);
+        ExprPtr length = accept_symbol(",") ? parse_typed(ArgType::number, "OPEN", 4) : nullptr;
         Instr& in = emit(Op::open, pos);
         in.args.push_back(std::move(name));
         in.args.push_back(std::move(number));
@@ -65,10 +65,10 @@ void Parser::parse_open(SourcePos pos) {
     Instr& in = emit(Op::open, pos);
     in.aux = mode | access << open_access_shift | lock << open_lock_shift;
     in.args.push_back(std::move(first));
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "OPEN", 2));
     if (accept_name("LEN")) {
         expect_symbol("=");
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "OPEN", 3));
     } else {
         in.args.push_back(nullptr);
     }
@@ -78,7 +78,7 @@ void Parser::parse_close(SourcePos pos) {
     Instr& in = emit(Op::close, pos);
     while (!at_statement_end()) {
         accept_symbol("#");
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "CLOSE", in.args.size() + 1));
         if (!accept_symbol(",")) break;
     }
 }
@@ -90,7 +90,7 @@ void Parser::parse_reset(SourcePos pos) {
 // INPUT #n, variables: after the #.
 void Parser::parse_input_file(SourcePos pos) {
     Instr& in = emit(Op::input_file, pos);
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "INPUT", 1));
     expect_symbol(",");
     do in.args.push_back(parse_scalar_target());
     while (accept_symbol(","));
@@ -100,7 +100,7 @@ void Parser::parse_input_file(SourcePos pos) {
 void Parser::parse_write(SourcePos pos) {
     Instr& in = emit(Op::write, pos);
     if (accept_symbol("#")) {
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "WRITE", 1));
         if (!at_statement_end()) expect_symbol(",");
     } else {
         in.args.push_back(nullptr);
@@ -127,12 +127,14 @@ void Parser::parse_record_transfer(SourcePos pos, bool put) {
                          std::string(no_graphics_modes));
     Instr& in = emit(Op::get_put, pos);
     in.aux = put;
+    const std::string_view name = put ? "PUT" : "GET";
     accept_symbol("#");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, name, 1));
     in.args.push_back(nullptr);
     in.args.push_back(nullptr);
     if (!accept_symbol(",")) return;
-    if (!peek().is_symbol(",") && !at_statement_end()) in.args[1] = parse_expression();
+    if (!peek().is_symbol(",") && !at_statement_end())
+        in.args[1] = parse_typed(ArgType::number, name, 2);
     if (accept_symbol(",")) in.args[2] = parse_target();
 }
 
@@ -141,9 +143,9 @@ void Parser::parse_record_transfer(SourcePos pos, bool put) {
 void Parser::parse_field(SourcePos pos) {
     Instr& in = emit(Op::field, pos);
     accept_symbol("#");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "FIELD", 1));
     while (accept_symbol(",")) {
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "FIELD", in.args.size() + 1));
         expect_name("AS");
         const SourcePos at = here();
         ExprPtr target = parse_scalar_target();
@@ -153,41 +155,12 @@ void Parser::parse_field(SourcePos pos) {
     }
 }
 
-void Parser::parse_name(SourcePos pos) {
-    Instr& in = emit(Op::name_file, pos);
-    in.args.push_back(parse_expression());
-    expect_name("AS");
-    in.args.push_back(parse_expression());
-}
-
-void Parser::parse_kill(SourcePos pos) {
-    emit_directory(pos, directory_kill);
-}
-
-void Parser::parse_mkdir(SourcePos pos) {
-    emit_directory(pos, directory_make);
-}
-
-void Parser::parse_rmdir(SourcePos pos) {
-    emit_directory(pos, directory_remove);
-}
-
-void Parser::parse_chdir(SourcePos pos) {
-    emit_directory(pos, directory_change);
-}
-
-void Parser::emit_directory(SourcePos pos, int statement) {
-    Instr& in = emit(Op::directory, pos);
-    in.aux = statement;
-    in.args.push_back(parse_expression());
-}
-
 void Parser::parse_seek(SourcePos pos) {
     Instr& in = emit(Op::seek, pos);
     accept_symbol("#");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "SEEK", 1));
     expect_symbol(",");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "SEEK", 2));
 }
 
 }  // namespace qbkit::qbrun::parsing

@@ -12,6 +12,7 @@
 #include "host/runtime.h"
 #include "platform/exit.h"
 #include "tools/qbrun/stack.h"
+#include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun {
 
@@ -506,16 +507,6 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::erase:
             for (const ExprPtr& array : in.args) erase(slot(array->var).array);
             break;
-        case Op::clear:
-            // The stack first: a size refused leaves everything as it was,
-            // with the error trapped as before.
-            if (in.args.size() > 2 && in.args[2]) {
-                const int32_t stack = eval_long(*in.args[2]);
-                if (stack < 0) throw BasicError{err::illegal_function_call};
-                host_.set_stack_bytes(uint32_t(stack));
-            }
-            clear();
-            break;
         case Op::call:
             call(in);
             break;
@@ -532,10 +523,6 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::resume:
             resume(in, frame);
             return Flow::next;
-        case Op::error: {
-            const int32_t code = eval_long(*in.args[0]);
-            throw BasicError{code >= 1 && code <= 255 ? int(code) : err::illegal_function_call};
-        }
         case Op::read:
             read(in);
             break;
@@ -543,35 +530,44 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             data_next_ = size_t(in.aux);
             break;
         case Op::line_input:
-        case Op::open:
-        case Op::close:
-        case Op::input_file:
-        case Op::write:
-        case Op::get_put:
-        case Op::field:
-        case Op::seek:
-        case Op::name_file:
-        case Op::directory:
-            file_statement(in);
+            line_input(in);
             break;
-        case Op::out:
-        case Op::wait:
-        case Op::bsave:
-        case Op::bload:
-        case Op::shell:
-            device_statement(in);
+        case Op::open:
+            open_file(in);
+            break;
+        case Op::close:
+            close_files(in);
+            break;
+        case Op::input_file:
+            input_file(in);
+            break;
+        case Op::write:
+            write_items(in);
+            break;
+        case Op::get_put:
+            transfer(in);
+            break;
+        case Op::field:
+            field(in);
+            break;
+        case Op::seek:
+            seek_file(in);
+            break;
+        case Op::statement:
+            (this->*(in.word->run))(in);
             break;
         case Op::on_event:
+            on_event(in);
+            break;
         case Op::event_switch:
+            event_switch(in);
+            break;
         case Op::key:
-            event_statement(in);
+            key_statement(in);
             break;
         case Op::chain:
         case Op::run:
             chain_statement(in);
-            break;
-        default:
-            console_statement(in);
             break;
     }
     frame.pc = next;
@@ -759,116 +755,149 @@ void Interpreter::read(const Instr& in) {
 
 // --- console, sound, memory and file statements
 
-void Interpreter::console_statement(const Instr& in) {
-    const auto optional_int = [&](size_t i) -> std::optional<int> {
-        if (i >= in.args.size() || !in.args[i]) return std::nullopt;
-        return eval_int(*in.args[i]);
-    };
-    host::Runtime& runtime = host_.runtime();
-    switch (in.op) {
-        case Op::locate:
-            runtime.console().locate(optional_int(0), optional_int(1), optional_int(2),
-                                     optional_int(3), optional_int(4));
-            break;
-        case Op::color:
-            runtime.console().color(optional_int(0), optional_int(1), optional_int(2));
-            break;
-        case Op::cls:
-            runtime.console().cls();
-            break;
-        case Op::view_print:
-            if (in.args.empty())
-                runtime.console().view_print_all();
-            else
-                runtime.console().view_print(eval_int(*in.args[0]), eval_int(*in.args[1]));
-            break;
-        case Op::beep:
-            runtime.sound().beep();
-            break;
-        case Op::sound:
-            runtime.sound().sound(eval(*in.args[0]).number(), eval(*in.args[1]).number());
-            break;
-        case Op::play:
-            runtime.sound().play(eval_string(*in.args[0]));
-            break;
-        case Op::set_date:
-            runtime.set_date(eval_string(*in.args[0]));
-            break;
-        case Op::set_time:
-            runtime.set_time(eval_string(*in.args[0]));
-            break;
-        case Op::set_environ:
-            runtime.set_environ(eval_string(*in.args[0]));
-            break;
-        case Op::sleep:
-            runtime.console().sleep(in.args.empty() ? 0 : eval(*in.args[0]).number(),
-                                    [this] { return event_occurred(); });
-            break;
-        case Op::width:
-            runtime.console().width(optional_int(0), optional_int(1));
-            break;
-        case Op::screen_mode:
-            runtime.console().screen_mode(eval_int(*in.args[0]), optional_int(2), optional_int(3));
-            break;
-        case Op::files:
-            host::files(host_, runtime.console(),
-                        in.args.empty() ? "*.*" : eval_string(*in.args[0]));
-            break;
-        case Op::def_seg:
-            host_.set_current_segment(in.args.empty() ? ds_ : uint16_t(eval_long(*in.args[0])));
-            break;
-        case Op::poke: {
-            const int32_t address = eval_long(*in.args[0]);
-            const int32_t value = eval_long(*in.args[1]);
-            if (address < -32768 || address > 0xFFFF || value < 0 || value > 255)
-                throw BasicError{err::illegal_function_call};
-            memory_.write8(host_.current_segment(), uint16_t(address), uint8_t(value));
-            break;
-        }
-        case Op::randomize: {
-            const double seed = in.args.empty() ? runtime.timer() : eval(*in.args[0]).number();
-            // The seed's middle bytes come from the high words of the number.
-            const uint64_t bits = std::bit_cast<uint64_t>(seed);
-            const uint32_t mix = uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
-            rnd_seed_ = (rnd_seed_ & 0xFF) | (mix << 8);
-            break;
-        }
-        case Op::swap: {
-            const Expr &first = *in.args[0], &second = *in.args[1];
-            const uint16_t a = address_of(first), b = address_of(second);
-            const Value va = load(a, first.var), vb = load(b, second.var);
-            store(a, first.var, vb);
-            store(b, second.var, va);
-            break;
-        }
-        case Op::mid_assign: {
-            const host::StringDescriptor d = characters_of(*in.target);
-            const int32_t start = eval_long(*in.args[0]);
-            const int32_t length = in.args[1] ? eval_long(*in.args[1]) : 0x7FFF;
-            const std::string text = eval_string(*in.args[2]);
-            if (start < 1 || start > d.length || length < 0)
-                throw BasicError{err::illegal_function_call};
-            // In place: the string keeps its length and its characters' address.
-            const size_t n =
-                std::min({text.size(), size_t(d.length - (start - 1)), size_t(length)});
-            for (size_t i = 0; i < n; ++i)
-                memory_.write8(ds_, uint16_t(d.offset + start - 1 + i), uint8_t(text[i]));
-            break;
-        }
-        case Op::set_justified: {
-            const host::StringDescriptor d = characters_of(*in.target);
-            std::string text = to_string_ref(eval(*in.args[0]));
-            text.resize(std::min<size_t>(text.size(), d.length));
-            const size_t blanks = d.length - text.size();
-            text.insert(in.aux ? text.begin() : text.end(), blanks, ' ');
-            memory_.write_bytes(
-                ds_, d.offset,
-                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-            break;
-        }
-        default:
-            throw BasicError{err::syntax_error};
+std::optional<int> Interpreter::optional_int(const Instr& in, size_t i) {
+    if (i >= in.args.size() || !in.args[i]) return std::nullopt;
+    return eval_int(*in.args[i]);
+}
+
+void Interpreter::run_beep(const Instr&) {
+    host_.runtime().sound().beep();
+}
+
+void Interpreter::run_clear(const Instr& in) {
+    // The stack first: a size refused leaves everything as it was, with
+    // the error trapped as before.
+    if (in.args[2]) {
+        const int32_t stack = eval_long(*in.args[2]);
+        if (stack < 0) throw BasicError{err::illegal_function_call};
+        host_.set_stack_bytes(uint32_t(stack));
     }
+    clear();
+}
+
+void Interpreter::run_cls(const Instr&) {
+    host_.runtime().console().cls();
+}
+
+void Interpreter::run_color(const Instr& in) {
+    host_.runtime().console().color(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2));
+}
+
+void Interpreter::run_environ(const Instr& in) {
+    host_.runtime().set_environ(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_error(const Instr& in) {
+    const int32_t code = eval_long(*in.args[0]);
+    throw BasicError{code >= 1 && code <= 255 ? int(code) : err::illegal_function_call};
+}
+
+void Interpreter::run_files(const Instr& in) {
+    host::files(host_, host_.runtime().console(),
+                in.args[0] ? eval_string(*in.args[0]) : std::string("*.*"));
+}
+
+void Interpreter::run_locate(const Instr& in) {
+    host_.runtime().console().locate(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2),
+                                     optional_int(in, 3), optional_int(in, 4));
+}
+
+void Interpreter::run_play(const Instr& in) {
+    host_.runtime().sound().play(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_poke(const Instr& in) {
+    const int32_t address = eval_long(*in.args[0]);
+    const int32_t value = eval_long(*in.args[1]);
+    if (address < -32768 || address > 0xFFFF || value < 0 || value > 255)
+        throw BasicError{err::illegal_function_call};
+    memory_.write8(host_.current_segment(), uint16_t(address), uint8_t(value));
+}
+
+void Interpreter::run_randomize(const Instr& in) {
+    const double seed = in.args[0] ? eval(*in.args[0]).number() : host_.runtime().timer();
+    // The seed's middle bytes come from the high words of the number.
+    const uint64_t bits = std::bit_cast<uint64_t>(seed);
+    const uint32_t mix = uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
+    rnd_seed_ = (rnd_seed_ & 0xFF) | (mix << 8);
+}
+
+void Interpreter::run_screen(const Instr& in) {
+    host_.runtime().console().screen_mode(eval_int(*in.args[0]), optional_int(in, 2),
+                                          optional_int(in, 3));
+}
+
+void Interpreter::run_sleep(const Instr& in) {
+    host_.runtime().console().sleep(in.args[0] ? eval(*in.args[0]).number() : 0,
+                                    [this] { return event_occurred(); });
+}
+
+void Interpreter::run_sound(const Instr& in) {
+    host_.runtime().sound().sound(eval(*in.args[0]).number(), eval(*in.args[1]).number());
+}
+
+void Interpreter::run_width(const Instr& in) {
+    host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+}
+
+void Interpreter::run_view_print(const Instr& in) {
+    host::Console& console = host_.runtime().console();
+    if (in.args.empty())
+        console.view_print_all();
+    else
+        console.view_print(eval_int(*in.args[0]), eval_int(*in.args[1]));
+}
+
+void Interpreter::run_set_date(const Instr& in) {
+    host_.runtime().set_date(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_set_time(const Instr& in) {
+    host_.runtime().set_time(eval_string(*in.args[0]));
+}
+
+void Interpreter::run_def_seg(const Instr& in) {
+    host_.set_current_segment(in.args.empty() ? ds_ : uint16_t(eval_long(*in.args[0])));
+}
+
+void Interpreter::run_swap(const Instr& in) {
+    const Expr &first = *in.args[0], &second = *in.args[1];
+    const uint16_t a = address_of(first), b = address_of(second);
+    const Value va = load(a, first.var), vb = load(b, second.var);
+    store(a, first.var, vb);
+    store(b, second.var, va);
+}
+
+void Interpreter::run_mid_assign(const Instr& in) {
+    const host::StringDescriptor d = characters_of(*in.target);
+    const int32_t start = eval_long(*in.args[0]);
+    const int32_t length = in.args[1] ? eval_long(*in.args[1]) : 0x7FFF;
+    const std::string text = eval_string(*in.args[2]);
+    if (start < 1 || start > d.length || length < 0) throw BasicError{err::illegal_function_call};
+    // In place: the string keeps its length and its characters' address.
+    const size_t n = std::min({text.size(), size_t(d.length - (start - 1)), size_t(length)});
+    memory_.write_bytes(ds_, uint16_t(d.offset + start - 1),
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), n));
+}
+
+// LSET and RSET: the target keeps its length and takes the value at its
+// left or right, the rest blanks.
+void Interpreter::set_justified(const Instr& in, bool right) {
+    const host::StringDescriptor d = characters_of(*in.target);
+    std::string text = to_string_ref(eval(*in.args[0]));
+    text.resize(std::min<size_t>(text.size(), d.length));
+    const size_t blanks = d.length - text.size();
+    text.insert(right ? text.begin() : text.end(), blanks, ' ');
+    memory_.write_bytes(ds_, d.offset,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void Interpreter::run_lset(const Instr& in) {
+    set_justified(in, false);
+}
+
+void Interpreter::run_rset(const Instr& in) {
+    set_justified(in, true);
 }
 
 }  // namespace qbkit::qbrun

@@ -65,6 +65,8 @@ class Interpreter {
     Value global(std::string_view name) const;
 
   private:
+    friend struct WordTable;  // names the statements' run functions
+
     void run_here();  // run() on the interpreter's own stack
 
     struct Bounds {
@@ -158,12 +160,53 @@ class Interpreter {
     void print(const Instr& in);
     void input(const Instr& in);
     void read(const Instr& in);
-    void console_statement(const Instr& in);
+    void set_justified(const Instr& in, bool right);
+    // An argument of a statement read by its shape, where it may be left out.
+    std::optional<int> optional_int(const Instr& in, size_t i);
+    // --- the statements read by their shape (the statement table's run column)
+    void run_beep(const Instr& in);
+    void run_clear(const Instr& in);
+    void run_cls(const Instr& in);
+    void run_color(const Instr& in);
+    void run_environ(const Instr& in);
+    void run_error(const Instr& in);
+    void run_files(const Instr& in);
+    void run_locate(const Instr& in);
+    void run_play(const Instr& in);
+    void run_poke(const Instr& in);
+    void run_randomize(const Instr& in);
+    void run_screen(const Instr& in);
+    void run_sleep(const Instr& in);
+    void run_sound(const Instr& in);
+    void run_width(const Instr& in);
+    void run_view_print(const Instr& in);
+    void run_set_date(const Instr& in);
+    void run_set_time(const Instr& in);
+    void run_def_seg(const Instr& in);
+    void run_swap(const Instr& in);
+    void run_mid_assign(const Instr& in);
+    void run_lset(const Instr& in);
+    void run_rset(const Instr& in);
+    // (file_io.cpp)
+    void run_chdir(const Instr& in);
+    void run_kill(const Instr& in);
+    void run_mkdir(const Instr& in);
+    void run_name(const Instr& in);
+    void run_rmdir(const Instr& in);
+    // (device_statements.cpp)
+    void run_bload(const Instr& in);
+    void run_bsave(const Instr& in);
+    void run_out(const Instr& in);
+    void run_shell(const Instr& in);
+    void run_wait(const Instr& in);
     // --- files (file_io.cpp)
-    void file_statement(const Instr& in);
+    void close_files(const Instr& in);
+    void input_file(const Instr& in);
+    void seek_file(const Instr& in);
+    void line_input(const Instr& in);
     // --- device statements (device_statements.cpp)
-    void device_statement(const Instr& in);
     uint16_t port_argument(const Expr& e);
+    uint8_t byte_argument(const Expr& e);  // 0 to 255
     uint16_t offset_argument(const Expr& e);
     void open_file(const Instr& in);
     void write_items(const Instr& in);
@@ -175,7 +218,8 @@ class Interpreter {
     void unbind_fields(int number);
 
     // --- events (events.cpp)
-    void event_statement(const Instr& in);
+    void on_event(const Instr& in);      // ON KEY(n) / TIMER / PLAY GOSUB
+    void event_switch(const Instr& in);  // KEY(n) / TIMER / PLAY ON, OFF, STOP
     void key_statement(const Instr& in);
     // Lets the traps see each typed key before the ring does, or no longer.
     void watch_keyboard(bool on);

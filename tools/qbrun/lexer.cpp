@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tools/qbrun/statement_table.h"
+
 namespace qbkit::qbrun {
 
 namespace {
@@ -135,7 +137,8 @@ class Lexer {
             return;
         }
         const bool data = text == "DATA";
-        push(TokenKind::name, std::move(text), col);
+        const bool reserved = is_reserved(text);
+        push(TokenKind::name, std::move(text), col).reserved = reserved;
         if (data) data_items();
     }
 

@@ -29,11 +29,12 @@ struct Token {
     TokenKind kind = TokenKind::end_of_file;
     std::string text;  // names upper-cased, symbols as written
     Value number;
-    std::string argument;  // a metacommand's: what follows its colon
-    int16_t include = -1;  // from an include file (its number), or -1
-    int include_line = 0;  // its line there
-    int line = 1;          // 1-based source line
-    int column = 1;        // 1-based column of the first character
+    std::string argument;   // a metacommand's: what follows its colon
+    int16_t include = -1;   // from an include file (its number), or -1
+    int include_line = 0;   // its line there
+    int line = 1;           // 1-based source line
+    int column = 1;         // 1-based column of the first character
+    bool reserved = false;  // a name that is a reserved word of the language
 
     bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
     bool is_symbol(std::string_view t) const { return is(TokenKind::symbol, t); }
@@ -42,8 +43,8 @@ struct Token {
 
 // A fault in the source, at a line and column.
 struct SyntaxError : std::runtime_error {
-    SyntaxError(const std::string& message, int line, int column)
-        : std::runtime_error(message), line(line), column(column) {}
+    SyntaxError(const std::string& message, int at_line, int at_column)
+        : std::runtime_error(message), line(at_line), column(at_column) {}
     int line;
     int column;
 };

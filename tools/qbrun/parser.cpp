@@ -8,63 +8,6 @@
 
 namespace qbkit::qbrun::parsing {
 
-const std::set<std::string, std::less<>> keywords = {
-    "AND",     "APPEND",  "AS",     "BEEP",     "CALL",   "CASE",   "CLOSE",  "CLS",    "COLOR",
-    "COMMON",  "CONST",   "DATA",   "DECLARE",  "DEF",    "DEFDBL", "DEFINT", "DEFLNG", "DEFSNG",
-    "DEFSTR",  "DIM",     "DO",     "DOUBLE",   "ELSE",   "ELSEIF", "END",    "EQV",    "ERROR",
-    "EXIT",    "FILES",   "FOR",    "FUNCTION", "GOSUB",  "GOTO",   "IF",     "IMP",    "INPUT",
-    "INTEGER", "IS",      "LET",    "LINE",     "LOCATE", "LONG",   "LOOP",   "MOD",    "NEXT",
-    "NOT",     "ON",      "OPEN",   "OR",       "OUTPUT", "PLAY",   "POKE",   "PRINT",  "RANDOMIZE",
-    "READ",    "RESTORE", "RESUME", "RETURN",   "SEG",    "SELECT", "SHARED", "SINGLE", "SOUND",
-    "SPC",     "STATIC",  "STEP",   "STOP",     "STRING", "SUB",    "SWAP",   "SYSTEM", "TAB",
-    "THEN",    "TO",      "TYPE",   "UNTIL",    "USING",  "VIEW",   "WEND",   "WHILE",  "XOR",
-};
-
-namespace {
-
-struct Unsupported {
-    std::string_view name;
-    bool statement;  // or a function
-    std::string_view why;
-};
-
-// QuickBASIC's statements and functions that qbrun does not carry out, so
-// that a program using one is told so by the word's own name.
-// clang-format off
-//   name        statement why
-constexpr Unsupported unsupported_words[] = {
-    {"CALLS",    true,  ""},
-    {"CIRCLE",   true,  no_graphics_modes},
-    {"COM",      true,  ""},
-    {"DRAW",     true,  no_graphics_modes},
-    {"IOCTL",    true,  ""},
-    {"LOCK",     true,  ""},
-    {"PAINT",    true,  no_graphics_modes},
-    {"PALETTE",  true,  no_graphics_modes},
-    {"PCOPY",    true,  ""},
-    {"PEN",      true,  ""},
-    {"PRESET",   true,  no_graphics_modes},
-    {"PSET",     true,  no_graphics_modes},
-    {"STRIG",    true,  ""},
-    {"TROFF",    true,  ""},
-    {"TRON",     true,  ""},
-    {"UEVENT",   true,  ""},
-    {"UNLOCK",   true,  ""},
-    {"WINDOW",   true,  no_graphics_modes},
-    {"FILEATTR", false, ""},
-    {"IOCTL$",   false, ""},
-    {"PEN",      false, ""},
-    {"PMAP",     false, no_graphics_modes},
-    {"POINT",    false, no_graphics_modes},
-    {"SETMEM",   false, ""},
-    {"STICK",    false, ""},
-    {"STRIG",    false, ""},
-    {"VARPTR$",  false, ""},
-};
-// clang-format on
-
-}  // namespace
-
 std::optional<Type> suffix_of(std::string_view name) {
     return name.empty() ? std::nullopt : suffix_type(name.back());
 }
@@ -154,8 +97,9 @@ void Parser::expect_statement_end() {
 
 std::string Parser::expect_identifier() {
     const Token& t = peek();
-    if (t.kind != TokenKind::name || keywords.contains(t.text) || find_builtin(t.text))
-        fail("Expected a name, found " + describe(t));
+    if (t.kind == TokenKind::name && t.reserved)
+        refuse_if_unsupported(t.text, WordRole::statement, here());
+    if (t.kind != TokenKind::name || t.reserved) fail("Expected a name, found " + describe(t));
     return next().text;
 }
 
@@ -188,11 +132,14 @@ void Parser::declare_procedures() {
     }
 }
 
-void Parser::refuse_if_unsupported(std::string_view word, bool statement, SourcePos pos) const {
-    for (const Unsupported& u : unsupported_words)
-        if (u.name == word && u.statement == statement)
-            fail_at(pos, std::string(word) + (statement ? "" : "()") + " is not supported" +
-                             std::string(u.why));
+void Parser::refuse_if_unsupported(std::string_view word, WordRole role, SourcePos pos) const {
+    const WordRole other = role == WordRole::statement ? WordRole::function : WordRole::statement;
+    for (const WordRole r : {role, other}) {
+        const Word* w = find_word(word, r);
+        if (!w || !w->refused) continue;
+        fail_at(pos, std::string(word) + (r == WordRole::function ? "()" : "") +
+                         " is not supported" + std::string(w->refusal));
+    }
 }
 
 bool Parser::at_line_start(size_t index) const {
@@ -200,7 +147,7 @@ bool Parser::at_line_start(size_t index) const {
 }
 
 bool Parser::can_name_a_procedure(const Token& t) {
-    return t.kind == TokenKind::name && !keywords.contains(t.text) && !find_builtin(t.text);
+    return t.kind == TokenKind::name && !t.reserved;
 }
 
 const Procedure* Parser::procedure_named(std::string_view name) const {
@@ -293,13 +240,9 @@ VarRef Parser::subscripted_array(const std::string& name, const Storage& type, s
                     "Wrong number of dimensions: " + name + " has " + std::to_string(dimensions));
         return *ref;
     }
-    // A word of QuickBASIC's own is never an array.
-    refuse_if_unsupported(name, false, pos);
-    refuse_if_unsupported(name, true, pos);
     if (name.starts_with("FN"))
         fail_at(pos, "Function not defined: " + name + " (a DEF FN comes before its use)");
-    if (procedure_named(name) || statement_table().contains(name))
-        fail_at(pos, "Array not defined: " + name);
+    if (procedure_named(name)) fail_at(pos, "Array not defined: " + name);
     if (subscripts > max_dimensions)
         fail_at(pos, "Too many dimensions: " + name + " (" + std::to_string(max_dimensions) +
                          " at most)");
@@ -358,7 +301,7 @@ std::string Parser::parse_label_ref() {
     if (t.kind == TokenKind::number &&
         (t.number.type == Type::integer || t.number.type == Type::long_))
         return next().text;
-    if (t.kind == TokenKind::name && !keywords.contains(t.text)) return next().text;
+    if (t.kind == TokenKind::name && !t.reserved) return next().text;
     fail("Expected a label or line number, found " + describe(t));
 }
 

@@ -16,18 +16,14 @@
 #include "tools/qbrun/ast.h"
 #include "tools/qbrun/events.h"
 #include "tools/qbrun/lexer.h"
+#include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun::parsing {
 
-struct BuiltinInfo {
-    std::string_view name;
-    Builtin id;
-    int min_args;
-    int max_args;
-};
-
 // The built-in function of that name, or null.
-const BuiltinInfo* find_builtin(std::string_view name);
+inline const Word* find_builtin(std::string_view name) {
+    return find_word(name, WordRole::function);
+}
 
 // Said of the graphics statements and functions, which need a graphics mode.
 inline constexpr std::string_view no_graphics_modes = ": graphics modes are not available";
@@ -35,9 +31,6 @@ inline constexpr std::string_view no_graphics_modes = ": graphics modes are not 
 inline constexpr int max_fixed_length = 32767;       // of a STRING * n
 inline constexpr size_t max_dimensions = 60;         // of an array
 inline constexpr uint32_t max_record_bytes = 65535;  // of a TYPE
-
-// Words that are never variables or labels.
-extern const std::set<std::string, std::less<>> keywords;
 
 // The type a name's suffix gives, if it has one.
 std::optional<Type> suffix_of(std::string_view name);
@@ -93,7 +86,7 @@ class Parser {
     void run();
 
   private:
-    using StatementParser = void (Parser::*)(SourcePos);
+    friend struct qbkit::qbrun::WordTable;  // names the statement parsers
 
     // A name in a SHARED, STATIC or COMMON list or a parameter list: the
     // name, "()" when it stands for an array where one is allowed, AS type.
@@ -152,9 +145,9 @@ class Parser {
     void expect_statement_end();
     std::string expect_identifier();
     void declare_procedures();
-    // A syntax error at `pos` when `word` is a QuickBASIC statement (or
-    // function) that qbrun does not carry out.
-    void refuse_if_unsupported(std::string_view word, bool statement, SourcePos pos) const;
+    // A syntax error at `pos` when `word` is a QuickBASIC statement or
+    // function that qbrun does not carry out (`role` looked at first).
+    void refuse_if_unsupported(std::string_view word, WordRole role, SourcePos pos) const;
     bool at_line_start(size_t index) const;
     static bool can_name_a_procedure(const Token& t);
     const Procedure* procedure_named(std::string_view name) const;
@@ -189,7 +182,17 @@ class Parser {
     void parse_metacommand();
     void parse_statements();
     void parse_statement();
-    static const std::map<std::string, StatementParser, std::less<>>& statement_table();
+    // A statement read by its shape: its arguments, checked, into an Op::statement.
+    void parse_shaped(const Word& word, SourcePos pos);
+    std::vector<ExprPtr> parse_shaped_arguments(const Word& word, SourcePos pos);
+    // An Op::statement that the row of the statement `name` runs, for a
+    // statement of its own syntax to fill in.
+    Instr& emit_statement(std::string_view name, SourcePos pos);
+    // Type mismatch at `at` unless `e` can be argument `index` of `word`.
+    void check_argument(const Expr& e, ArgType type, std::string_view word, size_t index,
+                        SourcePos at) const;
+    // An argument of a statement of its own syntax (`number` from 1), checked.
+    ExprPtr parse_typed(ArgType type, std::string_view statement, size_t number);
     void parse_let(SourcePos pos);
     void parse_assignment(SourcePos pos);
     bool assigns_to_element() const;
@@ -201,7 +204,6 @@ class Parser {
     void parse_on(SourcePos pos);
     void parse_on_jump(SourcePos pos);
     void parse_resume(SourcePos pos);
-    void parse_error(SourcePos pos);
     void parse_call(SourcePos pos);
     std::string expect_call_name();
     void parse_call_arguments(const std::string& name, SourcePos pos);
@@ -213,25 +215,12 @@ class Parser {
     static size_t find_unquoted_comma(const std::string& text, size_t from);
     void parse_read(SourcePos pos);
     void parse_restore(SourcePos pos);
-    std::vector<ExprPtr> parse_optional_arguments(size_t most);
-    void emit_with_arguments(Op op, SourcePos pos, size_t most, size_t least = 0);
-    void parse_locate(SourcePos pos);
-    void parse_color(SourcePos pos);
-    void parse_cls(SourcePos pos);
-    void parse_beep(SourcePos pos);
-    void parse_sound(SourcePos pos);
     void parse_play(SourcePos pos);
-    void parse_poke(SourcePos pos);
-    void parse_randomize(SourcePos pos);
-    void parse_files(SourcePos pos);
-    void parse_sleep(SourcePos pos);
     void parse_clear(SourcePos pos);
     void parse_date_assign(SourcePos pos);
     void parse_time_assign(SourcePos pos);
-    void parse_environ(SourcePos pos);
     ExprPtr parse_string_expression();  // an expression that is no number
     void parse_width(SourcePos pos);
-    void parse_screen(SourcePos pos);
     void parse_view(SourcePos pos);
     void parse_def_seg(SourcePos pos);
 
@@ -246,12 +235,6 @@ class Parser {
     void parse_record_transfer(SourcePos pos, bool put);
     void parse_field(SourcePos pos);
     void parse_seek(SourcePos pos);
-    void parse_name(SourcePos pos);
-    void parse_kill(SourcePos pos);
-    void parse_mkdir(SourcePos pos);
-    void parse_rmdir(SourcePos pos);
-    void parse_chdir(SourcePos pos);
-    void emit_directory(SourcePos pos, int statement);
 
     void parse_input(SourcePos pos);
     void parse_line_input(SourcePos pos);
@@ -259,15 +242,10 @@ class Parser {
     void parse_mid_assign(SourcePos pos);
     void parse_lset(SourcePos pos);
     void parse_rset(SourcePos pos);
-    void parse_justified(SourcePos pos, int right);
+    void parse_justified(SourcePos pos, bool right);
 
     // --- device statements (device_statements.cpp)
     void parse_lprint(SourcePos pos);
-    void parse_out(SourcePos pos);
-    void parse_wait(SourcePos pos);
-    void parse_bload(SourcePos pos);
-    void parse_bsave(SourcePos pos);
-    void parse_shell(SourcePos pos);
 
     // --- events (events.cpp)
     bool at_event_switch() const;  // ON, OFF or STOP follows
@@ -309,7 +287,7 @@ class Parser {
     void leave_procedure();  // back to the module after a SUB, FUNCTION or DEF FN
 
     // --- declarations (declarations.cpp)
-    void parse_deftype(const std::string& word, SourcePos);
+    void parse_deftype(SourcePos);  // after DEFINT, DEFLNG, DEFSNG, DEFDBL or DEFSTR
     std::optional<Storage> parse_as_type();
     Storage parse_type_name();  // after AS
     uint16_t parse_fixed_length();
@@ -347,7 +325,8 @@ class Parser {
     ExprPtr fold_binary(BinaryOp op, ExprPtr a, ExprPtr b, SourcePos pos);
     ExprPtr fold_unary(UnaryOp op, ExprPtr a, SourcePos pos);
     ExprPtr parse_primary();
-    ExprPtr parse_builtin(const BuiltinInfo& b, SourcePos pos);
+    ExprPtr parse_builtin(const Word& b, SourcePos pos);
+    ExprPtr parse_builtin_argument(const ArgSpec* spec, const Word& b);
 
     std::vector<Token> t_;
     size_t p_ = 0;

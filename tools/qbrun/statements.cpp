@@ -12,9 +12,8 @@ void Parser::parse_line() {
         basic_line_ = first.number.i;
         define_label(first.text, here());
         next();
-    } else if (first.kind == TokenKind::name && peek(1).is_symbol(":") &&
-               !keywords.contains(first.text) && !procedure_named(first.text) &&
-               !find_builtin(first.text)) {
+    } else if (first.kind == TokenKind::name && peek(1).is_symbol(":") && !first.reserved &&
+               !procedure_named(first.text)) {
         define_label(first.text, here());
         next();
         next();
@@ -62,24 +61,23 @@ void Parser::parse_statement() {
         !blocks_.back().seen_case && word != "CASE" &&
         !(word == "END" && peek(1).is_name("SELECT")))
         fail("Statements illegal between SELECT CASE and CASE");
-    if (const auto it = statement_table().find(word); it != statement_table().end()) {
+    // A word refused by name that is no reserved word may name a variable.
+    const bool assigned = !t.reserved && peek(1).is_symbol("=");
+    if (!assigned) refuse_if_unsupported(word, WordRole::statement, pos);
+    if (const Word* w = find_word(word, WordRole::statement); w && !w->refused && !assigned) {
         next();
-        (this->*(it->second))(pos);
+        if (w->parse)
+            (this->*(w->parse))(pos);
+        else
+            parse_shaped(*w, pos);
         return;
     }
-    // An assignment to a variable of the name is left to QuickBASIC's own rules.
-    if (!peek(1).is_symbol("=") || find_builtin(word)) refuse_if_unsupported(word, true, pos);
-    if (word.starts_with("DEF") && word.size() == 6 && keywords.contains(word)) {
-        next();
-        return parse_deftype(word, pos);
-    }
+    if (t.reserved) fail(find_builtin(word) ? "Unknown statement: " + word : "Unexpected " + word);
     if (const Procedure* p = procedure_named(word);
         p && !p->is_function && !peek(1).is_symbol("=")) {
         next();
         return parse_call_arguments(word, pos);
     }
-    if (keywords.contains(word)) fail("Unexpected " + word);
-    if (find_builtin(word) && !(peek(1).is_symbol("="))) fail("Unknown statement: " + word);
     if (!peek(1).is_symbol("=") && !peek(1).is_symbol("(")) fail("Unknown statement: " + word);
     // `word (...)` that assigns nothing is a statement qbrun does not know,
     // unless an array of the name makes it a faulty assignment.
@@ -101,97 +99,6 @@ bool Parser::assigns_to_element() const {
             return i + 1 < t_.size() && (t_[i + 1].is_symbol("=") || t_[i + 1].is_symbol("."));
     }
     return false;
-}
-
-const std::map<std::string, Parser::StatementParser, std::less<>>& Parser::statement_table() {
-    static const std::map<std::string, StatementParser, std::less<>> table = {
-        {"LET", &Parser::parse_let},
-        {"PRINT", &Parser::parse_print},
-        {"LPRINT", &Parser::parse_lprint},
-        {"OUT", &Parser::parse_out},
-        {"WAIT", &Parser::parse_wait},
-        {"BSAVE", &Parser::parse_bsave},
-        {"BLOAD", &Parser::parse_bload},
-        {"SHELL", &Parser::parse_shell},
-        {"IF", &Parser::parse_if},
-        {"ELSEIF", &Parser::parse_elseif},
-        {"END", &Parser::parse_end},
-        {"FOR", &Parser::parse_for},
-        {"NEXT", &Parser::parse_next},
-        {"DO", &Parser::parse_do},
-        {"LOOP", &Parser::parse_loop},
-        {"WHILE", &Parser::parse_while},
-        {"WEND", &Parser::parse_wend},
-        {"SELECT", &Parser::parse_select},
-        {"CASE", &Parser::parse_case},
-        {"GOTO", &Parser::parse_goto},
-        {"GOSUB", &Parser::parse_gosub},
-        {"RETURN", &Parser::parse_return},
-        {"DIM", &Parser::parse_dim},
-        {"TYPE", &Parser::parse_type},
-        {"REDIM", &Parser::parse_redim},
-        {"ERASE", &Parser::parse_erase},
-        {"OPTION", &Parser::parse_option},
-        {"CONST", &Parser::parse_const},
-        {"DECLARE", &Parser::parse_declare},
-        {"CALL", &Parser::parse_call},
-        {"COMMON", &Parser::parse_common},
-        {"SHARED", &Parser::parse_shared},
-        {"STATIC", &Parser::parse_static},
-        {"SUB", &Parser::parse_sub},
-        {"FUNCTION", &Parser::parse_sub},
-        {"EXIT", &Parser::parse_exit},
-        {"ON", &Parser::parse_on},
-        {"RESUME", &Parser::parse_resume},
-        {"ERROR", &Parser::parse_error},
-        {"SYSTEM", &Parser::parse_system},
-        {"STOP", &Parser::parse_system},
-        {"INPUT", &Parser::parse_input},
-        {"LINE", &Parser::parse_line_input},
-        {"LOCATE", &Parser::parse_locate},
-        {"COLOR", &Parser::parse_color},
-        {"CLS", &Parser::parse_cls},
-        {"VIEW", &Parser::parse_view},
-        {"BEEP", &Parser::parse_beep},
-        {"SOUND", &Parser::parse_sound},
-        {"PLAY", &Parser::parse_play},
-        {"KEY", &Parser::parse_key},
-        {"CHAIN", &Parser::parse_chain},
-        {"RUN", &Parser::parse_run},
-        {"TIMER", &Parser::parse_timer},
-        {"DEF", &Parser::parse_def_seg},
-        {"POKE", &Parser::parse_poke},
-        {"OPEN", &Parser::parse_open},
-        {"CLOSE", &Parser::parse_close},
-        {"SWAP", &Parser::parse_swap},
-        {"MID$", &Parser::parse_mid_assign},
-        {"LSET", &Parser::parse_lset},
-        {"WRITE", &Parser::parse_write},
-        {"GET", &Parser::parse_get},
-        {"PUT", &Parser::parse_put},
-        {"FIELD", &Parser::parse_field},
-        {"SEEK", &Parser::parse_seek},
-        {"RESET", &Parser::parse_reset},
-        {"SLEEP", &Parser::parse_sleep},
-        {"WIDTH", &Parser::parse_width},
-        {"SCREEN", &Parser::parse_screen},
-        {"CLEAR", &Parser::parse_clear},
-        {"DATE$", &Parser::parse_date_assign},
-        {"TIME$", &Parser::parse_time_assign},
-        {"ENVIRON", &Parser::parse_environ},
-        {"NAME", &Parser::parse_name},
-        {"KILL", &Parser::parse_kill},
-        {"MKDIR", &Parser::parse_mkdir},
-        {"RMDIR", &Parser::parse_rmdir},
-        {"CHDIR", &Parser::parse_chdir},
-        {"RSET", &Parser::parse_rset},
-        {"RANDOMIZE", &Parser::parse_randomize},
-        {"FILES", &Parser::parse_files},
-        {"DATA", &Parser::parse_data},
-        {"READ", &Parser::parse_read},
-        {"RESTORE", &Parser::parse_restore},
-    };
-    return table;
 }
 
 void Parser::parse_let(SourcePos pos) {
@@ -218,11 +125,11 @@ void Parser::parse_print(SourcePos pos) {
     Instr& in = emit(Op::print, pos);
     if (accept_symbol("#")) {
         in.aux = print_to_file;
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "PRINT", 1));
         if (!at_statement_end()) expect_symbol(",");
     }
     if (accept_name("USING")) {
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::string, "PRINT USING", 1));
         expect_symbol(";");
     } else {
         in.args.push_back(nullptr);
@@ -323,10 +230,6 @@ void Parser::parse_resume(SourcePos pos) {
     }
 }
 
-void Parser::parse_error(SourcePos pos) {
-    emit(Op::error, pos).args.push_back(parse_expression());
-}
-
 void Parser::parse_call(SourcePos pos) {
     const std::string name = expect_call_name();
     if (accept_symbol("(")) {
@@ -341,7 +244,7 @@ void Parser::parse_call(SourcePos pos) {
 
 std::string Parser::expect_call_name() {
     const Token& t = peek();
-    if (t.kind != TokenKind::name || keywords.contains(t.text))
+    if (t.kind != TokenKind::name || t.reserved)
         fail("Expected a routine name, found " + describe(t));
     return next().text;
 }
@@ -435,78 +338,84 @@ void Parser::parse_restore(SourcePos pos) {
     restore_fixups_.push_back({unit_, pc() - 1, parse_label_ref(), label_pos});
 }
 
-// Optional arguments separated by commas; a missing one is null.
-std::vector<ExprPtr> Parser::parse_optional_arguments(size_t most) {
+void Parser::parse_shaped(const Word& word, SourcePos pos) {
+    std::vector<ExprPtr> args = parse_shaped_arguments(word, pos);
+    Instr& in = emit(Op::statement, pos);
+    in.word = &word;
+    in.args = std::move(args);
+}
+
+Instr& Parser::emit_statement(std::string_view name, SourcePos pos) {
+    Instr& in = emit(Op::statement, pos);
+    in.word = find_word(name, WordRole::statement);
+    return in;
+}
+
+// The arguments of `word` as its shape gives them: each checked for its
+// type; one left out where the shape allows it is null, and so is every
+// optional one after the last given.
+std::vector<ExprPtr> Parser::parse_shaped_arguments(const Word& word, SourcePos pos) {
+    const std::span<const ArgSpec> specs = word.shape.arguments();
     std::vector<ExprPtr> args;
-    if (at_statement_end()) return args;
-    for (;;) {
-        args.push_back(peek().is_symbol(",") || at_statement_end() ? nullptr : parse_expression());
-        if (!accept_symbol(",")) break;
-        if (args.size() == most) fail("Too many arguments");
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const ArgSpec& spec = specs[i];
+        if (i > 0 && !(spec.keyword.empty() ? accept_symbol(",") : accept_name(spec.keyword))) {
+            if (!spec.optional && spec.keyword.empty() && !at_statement_end()) expect_symbol(",");
+            if (!spec.optional && !spec.keyword.empty()) expect_name(spec.keyword);
+            break;
+        }
+        if (spec.file_number) accept_symbol("#");
+        if (peek().is_symbol(",") || at_statement_end()) {
+            if (!spec.optional) fail_at(pos, "Missing argument");
+            args.push_back(nullptr);
+            continue;
+        }
+        const SourcePos at = here();
+        ExprPtr e = parse_expression();
+        check_argument(*e, spec.type, word.name, i, at);
+        args.push_back(std::move(e));
     }
+    if (args.size() < word.shape.least) fail_at(pos, "Missing argument");
+    if (accept_symbol(",")) fail("Too many arguments");
+    args.resize(specs.size());
     return args;
 }
 
-void Parser::emit_with_arguments(Op op, SourcePos pos, size_t most, size_t least) {
-    std::vector<ExprPtr> args = parse_optional_arguments(most);
-    for (size_t i = 0; i < least; ++i)
-        if (i >= args.size() || !args[i]) fail_at(pos, "Missing argument");
-    emit(op, pos).args = std::move(args);
+ExprPtr Parser::parse_typed(ArgType type, std::string_view statement, size_t number) {
+    const SourcePos at = here();
+    ExprPtr e = parse_expression();
+    check_argument(*e, type, statement, number - 1, at);
+    return e;
 }
 
-void Parser::parse_locate(SourcePos pos) {
-    emit_with_arguments(Op::locate, pos, 5);
-}
-
-void Parser::parse_color(SourcePos pos) {
-    emit_with_arguments(Op::color, pos, 3);  // foreground, background, border
-}
-
-void Parser::parse_cls(SourcePos pos) {
-    emit_with_arguments(Op::cls, pos, 1);
-}
-
-void Parser::parse_beep(SourcePos pos) {
-    emit(Op::beep, pos);
-}
-
-void Parser::parse_sound(SourcePos pos) {
-    emit_with_arguments(Op::sound, pos, 2, 2);
+void Parser::check_argument(const Expr& e, ArgType type, std::string_view word, size_t index,
+                            SourcePos at) const {
+    const std::optional<bool> text = yields_string(e);
+    if ((type == ArgType::number && text == true) || (type == ArgType::string && text == false))
+        fail_at(at, "Type mismatch: argument " + std::to_string(index + 1) + " of " +
+                        std::string(word));
 }
 
 void Parser::parse_play(SourcePos pos) {
     if (at_event_switch()) return parse_event_switch(EventSource::play, nullptr, pos);
-    emit_with_arguments(Op::play, pos, 1, 1);
-}
-
-void Parser::parse_poke(SourcePos pos) {
-    emit_with_arguments(Op::poke, pos, 2, 2);
-}
-
-void Parser::parse_randomize(SourcePos pos) {
-    emit_with_arguments(Op::randomize, pos, 1);
+    parse_shaped(*find_word("PLAY", WordRole::statement), pos);
 }
 
 // CLEAR [, [string space] [, stack]]: the sizes are QuickBASIC's own
 // business; the variables, arrays and files are cleared.
 void Parser::parse_clear(SourcePos pos) {
     if (proc_ >= 0) fail_at(pos, "CLEAR belongs in the module");
-    std::vector<ExprPtr> args = parse_optional_arguments(3);  // the first two QuickBASIC ignores
-    emit(Op::clear, pos).args = std::move(args);
+    parse_shaped(*find_word("CLEAR", WordRole::statement), pos);
 }
 
 void Parser::parse_date_assign(SourcePos pos) {
     expect_symbol("=");
-    emit(Op::set_date, pos).args.push_back(parse_string_expression());
+    emit_statement("DATE$", pos).args.push_back(parse_string_expression());
 }
 
 void Parser::parse_time_assign(SourcePos pos) {
     expect_symbol("=");
-    emit(Op::set_time, pos).args.push_back(parse_string_expression());
-}
-
-void Parser::parse_environ(SourcePos pos) {
-    emit(Op::set_environ, pos).args.push_back(parse_string_expression());
+    emit_statement("TIME$", pos).args.push_back(parse_string_expression());
 }
 
 ExprPtr Parser::parse_string_expression() {
@@ -516,40 +425,28 @@ ExprPtr Parser::parse_string_expression() {
     return e;
 }
 
-void Parser::parse_sleep(SourcePos pos) {
-    emit_with_arguments(Op::sleep, pos, 1);
-}
-
 void Parser::parse_width(SourcePos pos) {
     if (peek().is_symbol("#") || peek().kind == TokenKind::string || peek().is_name("LPRINT"))
         fail_at(pos, "WIDTH of a file or device is not supported: WIDTH sets the screen");
-    emit_with_arguments(Op::width, pos, 2);
-}
-
-void Parser::parse_screen(SourcePos pos) {
-    emit_with_arguments(Op::screen_mode, pos, 4, 1);
-}
-
-void Parser::parse_files(SourcePos pos) {
-    emit_with_arguments(Op::files, pos, 1);
+    parse_shaped(*find_word("WIDTH", WordRole::statement), pos);
 }
 
 void Parser::parse_view(SourcePos pos) {
     if (!accept_name("PRINT"))
         fail_at(pos,
                 "VIEW (a graphics viewport) is not supported" + std::string(no_graphics_modes));
-    Instr& in = emit(Op::view_print, pos);
+    Instr& in = emit_statement("VIEW", pos);
     if (at_statement_end()) return;
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "VIEW PRINT", 1));
     expect_name("TO");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::number, "VIEW PRINT", 2));
 }
 
 void Parser::parse_def_seg(SourcePos pos) {
     if (peek().kind == TokenKind::name && peek().text.starts_with("FN")) return parse_def_fn(pos);
     expect_name("SEG");
-    Instr& in = emit(Op::def_seg, pos);
-    if (accept_symbol("=")) in.args.push_back(parse_expression());
+    Instr& in = emit_statement("DEF", pos);
+    if (accept_symbol("=")) in.args.push_back(parse_typed(ArgType::number, "DEF SEG", 1));
 }
 
 void Parser::parse_input(SourcePos pos) {
@@ -575,7 +472,7 @@ void Parser::parse_line_input(SourcePos pos) {
         fail_at(pos, "LINE (graphics) is not supported" + std::string(no_graphics_modes));
     Instr& in = emit(Op::line_input, pos);
     if (accept_symbol("#")) {
-        in.args.push_back(parse_expression());
+        in.args.push_back(parse_typed(ArgType::number, "LINE INPUT", 1));
         expect_symbol(",");
     } else {
         in.args.push_back(nullptr);
@@ -591,7 +488,7 @@ void Parser::parse_line_input(SourcePos pos) {
 }
 
 void Parser::parse_swap(SourcePos pos) {
-    Instr& in = emit(Op::swap, pos);
+    Instr& in = emit_statement("SWAP", pos);
     in.args.push_back(parse_target());
     expect_symbol(",");
     in.args.push_back(parse_target());
@@ -604,27 +501,27 @@ void Parser::parse_mid_assign(SourcePos pos) {
     expect_symbol("(");
     ExprPtr target = parse_scalar_target();
     if (target->var.type != Type::string) fail_at(pos, "MID$ needs a string variable");
-    Instr& in = emit(Op::mid_assign, pos);
+    Instr& in = emit_statement("MID$", pos);
     in.target = std::move(target);
     expect_symbol(",");
-    in.args.push_back(parse_expression());
-    in.args.push_back(accept_symbol(",") ? parse_expression() : nullptr);
+    in.args.push_back(parse_typed(ArgType::number, "MID$", 2));
+    in.args.push_back(accept_symbol(",") ? parse_typed(ArgType::number, "MID$", 3) : nullptr);
     expect_symbol(")");
     expect_symbol("=");
-    in.args.push_back(parse_expression());
+    in.args.push_back(parse_typed(ArgType::string, "MID$", 4));
 }
 
 void Parser::parse_lset(SourcePos pos) {
-    parse_justified(pos, 0);
+    parse_justified(pos, false);
 }
 
 void Parser::parse_rset(SourcePos pos) {
-    parse_justified(pos, 1);
+    parse_justified(pos, true);
 }
 
 // LSET and RSET: a string (or, for LSET, a record) keeps its length and
 // takes the value at its left or right, the rest blanks.
-void Parser::parse_justified(SourcePos pos, int right) {
+void Parser::parse_justified(SourcePos pos, bool right) {
     ExprPtr target = parse_target();
     const bool record = target->var.is_record();
     if (target->var.type != Type::string || (record && right))
@@ -635,8 +532,7 @@ void Parser::parse_justified(SourcePos pos, int right) {
     if (record ? !(value->is_reference() && value->var.is_record())
                : yields_string(*value) == false)
         fail_at(value_pos, "Type mismatch");
-    Instr& in = emit(Op::set_justified, pos);
-    in.aux = right;
+    Instr& in = emit_statement(right ? "RSET" : "LSET", pos);
     in.target = std::move(target);
     in.args.push_back(std::move(value));
 }
