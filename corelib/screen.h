@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/attributes.h"
 #include "platform/direct_video.h"
 #include "platform/pc.h"
 
@@ -26,9 +27,7 @@ inline constexpr uint16_t page_bytes = platform::direct_video::page_image_bytes;
 // background's low three bits, the foreground's low four, and blink when
 // the foreground is 16-31. Higher bits of either are ignored.
 constexpr uint8_t attribute(int foreground, int background) {
-    constexpr int blinking_foreground = 0x10, blink = 0x80;
-    return uint8_t((background & 7) << 4 | (foreground & 15) |
-                   ((foreground & blinking_foreground) ? blink : 0));
+    return platform::attr::of_colours(foreground, background);
 }
 
 using platform::direct_video::cell_word;

@@ -6,6 +6,7 @@
 
 #include "formlib/formlib.h"
 #include "formlib/frames.h"
+#include "platform/attributes.h"
 #include "platform/devices.h"
 #include "platform/direct_video.h"
 #include "platform/interrupts.h"
@@ -44,8 +45,8 @@ constexpr BoxFrame centred_frame{6, 20, 18, 60};
 // clang-format on
 
 constexpr uint8_t boxes_foreground = 0x0F;
-constexpr uint8_t boxes_blink_colour = 0x10;
-constexpr uint8_t blink_attribute = 0x80;
+constexpr uint8_t boxes_blink_colour = platform::attr::blinking_foreground;
+constexpr uint8_t blink_attribute = platform::attr::blink;
 
 const BoxFrame& boxes_frame(uint8_t selector) {
     return selector >= 1 && selector <= numbered_frames.size() ? numbered_frames[selector - 1]

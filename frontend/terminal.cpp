@@ -19,6 +19,7 @@
 #include "frontend/screen_dump.h"
 #include "frontend/signals.h"
 #include "frontend/terminfo.h"
+#include "platform/attributes.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
@@ -65,18 +66,7 @@ constexpr uint8_t sgr_foreground = 30, sgr_bright_foreground = 90, sgr_backgroun
 constexpr int bright = 8;
 constexpr int colours_16 = 16, colours_8 = 8;
 
-namespace attr {
-constexpr uint8_t foreground = 0x0F;
-constexpr uint8_t background_shift = 4;
-constexpr uint8_t background = 0x07;
-constexpr uint8_t blink = 0x80;
-constexpr uint8_t intense = 0x08;
-// The monochrome adapter looks at these bits of an attribute.
-constexpr uint8_t mono_shape = 0x77;
-constexpr uint8_t mono_invisible = 0x00;
-constexpr uint8_t mono_reverse = 0x70;
-constexpr uint8_t mono_underline_foreground = 0x01;
-}  // namespace attr
+namespace attr = platform::attr;
 
 // The mouse driver's text pointer: the cell's character with its attribute
 // ANDed with the screen mask and XORed with the pointer mask (the
@@ -102,7 +92,8 @@ MonoLook mono_look(uint8_t attribute) {
         case attr::mono_reverse:
             return {uint8_t(attr::mono_reverse | (attribute & attr::blink)), false, false};
         default: {
-            const bool underline = (attribute & 0x07) == attr::mono_underline_foreground;
+            const bool underline =
+                (attribute & attr::background) == attr::mono_underline_foreground;
             return {uint8_t(0x07 | keep), underline, false};
         }
     }

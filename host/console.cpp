@@ -11,6 +11,7 @@
 #include "host/numbers.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/attributes.h"
 #include "platform/bda.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
@@ -44,10 +45,8 @@ size_t end_of_glyphs(std::string_view text, size_t i) {
     return i;
 }
 
-constexpr uint8_t blink_bit = 0x80;
 constexpr uint8_t scan_lines_mask = 0x1F;
 constexpr int max_foreground = 31, max_background = 7, max_border = 15, max_scan_line = 31;
-constexpr int first_blinking_foreground = 16;
 
 using platform::video::mono_segment;
 constexpr std::string_view no_graphics_note = "graphics modes are not available";
@@ -165,8 +164,7 @@ void Console::blank_row(int row, uint8_t attribute) {
 }
 
 uint8_t Console::attribute() const {
-    const uint8_t blink = foreground_ >= first_blinking_foreground ? blink_bit : 0;
-    return uint8_t((background_ & 7) << 4 | (foreground_ & 15) | blink);
+    return platform::attr::of_colours(foreground_, background_);
 }
 
 // --- the text stream
@@ -199,7 +197,7 @@ void Console::scroll_view() {
     const int top = view_top_ - 1, bottom = view_bottom_ - 1, width = columns();
     pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, width),
                            uint16_t(bottom - top + 1), uint16_t(width * 2),
-                           {blank, uint8_t(attribute() & ~blink_bit)});
+                           {blank, uint8_t(attribute() & ~platform::attr::blink)});
 }
 
 Console::Cursor Console::line_feed(Cursor c) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files.h"
+#include "tools/qbrun/events.h"
 #include "tools/qbrun/value.h"
 
 namespace qbkit::qbrun {
@@ -159,43 +161,43 @@ struct Expr {
 enum class Op : uint8_t {
     let,            // target = args[0]
     jump,           // to target
-    jump_if_false,  // args[0]; aux != 0 tests for true instead
+    jump_if_false,  // args[0]; with jump_when_true, a jump when it holds instead
     for_init,       // target (var) = args[0]; TO args[1] STEP args[2]; exit at target_pc
     for_next,
-    set_hidden,  // hidden[aux] = args[0] (SELECT CASE)
-    case_test,   // hidden[aux] against cases; to target_pc when none matches
+    set_hidden,  // the hidden value `hidden` = args[0] (SELECT CASE)
+    case_test,   // the hidden value `hidden` against cases; to target_pc when none matches
     gosub,
     return_,
     return_procedure,
     end,
-    dim,         // var with bounds args (pairs: lower or null, upper); aux: a static array
+    dim,         // var with bounds args (pairs: lower or null, upper)
     redim,       // the same, for a dynamic array: cleared and given the new bounds
     erase,       // the whole arrays in args
     call,        // name(args): a SUB of the program or a library routine
-    print,       // items; [args[0] the file number, aux print_to_file]; USING format or null
+    print,       // items; [args[0] the file number]; USING format or null
     input,       // prompt in text; references in args
     line_input,  // args[0] file number or null; args[1] reference
     read,        // the references in args from the DATA items
-    restore,     // the next READ starts at DATA item aux
-    open,        // args: name, number, LEN or null[, the mode letter of the older form]; aux below
+    restore,     // the next READ starts at DATA item data_item
+    open,        // args: name, number, LEN or null[, the mode letter of the older form]
     close,
     input_file,  // INPUT #: args[0] the number, then the references
     write,       // WRITE: args[0] the number or null (the screen), then the values
-    get_put,     // GET (aux 0) or PUT (aux 1): number, position or null, variable or null
+    get_put,     // GET or PUT: number, position or null, variable or null
     field,       // FIELD: number, then width and string variable by turns
     seek,        // SEEK #: number, position
     on_error,
     resume,
-    on_event,      // ON KEY(args[0]) / TIMER / PLAY GOSUB target_pc (-1: none); aux the source
-    event_switch,  // KEY(args[0]) / TIMER / PLAY ON, OFF, STOP; aux event_switch_code()
-    key,           // KEY n, text$ (args) or KEY ON, OFF, LIST; aux a KeyStatement
+    on_event,      // ON KEY(args[0]) / TIMER / PLAY GOSUB target_pc (-1: none)
+    event_switch,  // KEY(args[0]) / TIMER / PLAY ON, OFF, STOP
+    key,           // KEY n, text$ (args) or KEY ON, OFF, LIST
     chain,         // CHAIN args[0]
     run,           // RUN args[0] (a file), or RUN target_pc (a line), or RUN
     statement,     // a statement read by its shape: word->run with args, null where left out
 };
 
-// Where PRINT's items go, in Instr::aux of Op::print.
-inline constexpr int print_to_screen = 0, print_to_file = 1, print_to_printer = 2;
+// Where PRINT's items go.
+enum class PrintTarget : uint8_t { screen, file, printer };
 
 enum class PrintItemKind : uint8_t { expr, tab, spc };
 enum class PrintSeparator : uint8_t { none, semicolon, comma };
@@ -215,25 +217,18 @@ struct CaseItem {
 
 enum class ResumeKind : uint8_t { same, next, label };
 
-// Instr::aux of the END that closes the module's text: running onto it in
-// an error handler is No RESUME.
-inline constexpr int end_of_module = 1;
+// OPEN's mode and its ACCESS and lock clauses.
+struct OpenSpec {
+    host::FileMode mode = host::FileMode::random;
+    host::FileAccess access = host::FileAccess::any;
+    host::FileLock lock = host::FileLock::none;
+};
 
-// OPEN's Instr::aux: the mode (in the order of host::FileMode), its ACCESS
-// and lock clause (in the order of host::FileAccess and host::FileLock).
-// clang-format off
-inline constexpr int open_input  = 0, open_output = 1, open_append = 2, open_random = 3,
-                     open_binary = 4;
-inline constexpr int open_mode_mask   = 0xF;
-inline constexpr int open_access_shift = 4, open_access_read = 1, open_access_write = 2,
-                     open_access_read_write = 3;
-inline constexpr int open_lock_shift = 8, open_shared = 1, open_lock_read = 2, open_lock_write = 3,
-                     open_lock_read_write = 4;
-// clang-format on
-
-// Flags of INPUT and LINE INPUT in Instr::aux.
-inline constexpr int input_question = 1;       // "? " follows the prompt
-inline constexpr int input_stays_on_line = 2;  // INPUT ;: Enter leaves the cursor on the line
+// INPUT and LINE INPUT.
+struct InputFlags {
+    bool question = false;       // "? " follows the prompt
+    bool stays_on_line = false;  // INPUT ;: Enter leaves the cursor on the line
+};
 
 struct Word;
 
@@ -243,12 +238,26 @@ struct Instr {
     SourcePos pos;
     int basic_line = 0;  // the line number ERL reports
     int target_pc = -1;
-    int aux = 0;
     ExprPtr target;  // the reference a statement assigns to
     std::vector<ExprPtr> args;
     std::vector<PrintItem> items;
     std::vector<CaseItem> cases;
     std::string text;  // CALL name, INPUT prompt
+    // --- what the op needs besides: each field for the ops it names
+    int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
+    bool jump_when_true = false;                 // jump_if_false
+    PrintTarget print_to = PrintTarget::screen;  // print
+    OpenSpec open;                               // open
+    InputFlags input;                            // input, line_input
+    size_t data_item = 0;                        // restore
+    ResumeKind resume = ResumeKind::same;        // resume
+    bool closes_module = false;  // end: the one after the module's text, No RESUME in a handler
+    bool static_array = false;   // dim
+    int procedure = -1;          // call: the program's SUB, or -1 for a library routine
+    bool put = false;            // get_put: PUT, else GET
+    EventSource event = EventSource::key;     // on_event, event_switch
+    TrapState trap_state = TrapState::off;    // event_switch
+    KeyStatement key = KeyStatement::define;  // key
 };
 
 // The upper bound of every dimension of an array used without DIM.

@@ -13,7 +13,7 @@ void Parser::finish_unit() {
     }
     if (proc_ < 0) {
         // Reported, if ever, at the module's last statement.
-        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos).aux = end_of_module;
+        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos).closes_module = true;
         return;
     }
     emit(Op::return_procedure, here());
@@ -59,7 +59,7 @@ void Parser::parse_if(SourcePos pos) {
 
 void Parser::emit_conditional_goto(ExprPtr condition, SourcePos pos) {
     const int at = jump_to_label(Op::jump_if_false, pos);
-    unit_->code[at].aux = 1;  // jump when true
+    unit_->code[at].jump_when_true = true;
     unit_->code[at].args.push_back(std::move(condition));
 }
 
@@ -197,7 +197,7 @@ void Parser::parse_for(SourcePos pos) {
     expect_name("TO");
     in.args.push_back(parse_expression());
     in.args.push_back(accept_name("STEP") ? parse_expression() : nullptr);
-    in.aux = unit_->hidden_count;
+    in.hidden = unit_->hidden_count;
     Block b;
     b.kind = BlockKind::for_;
     b.pos = pos;
@@ -228,7 +228,7 @@ void Parser::parse_next(SourcePos pos) {
         }
         Instr& in = emit(Op::for_next, pos);
         in.target = std::move(b.for_var);
-        in.aux = b.hidden;
+        in.hidden = b.hidden;
         in.target_pc = b.start_pc;
         close_block(b);
     } while (accept_symbol(","));
@@ -242,7 +242,7 @@ void Parser::parse_do(SourcePos pos) {
     if (peek().is_name("WHILE") || peek().is_name("UNTIL")) {
         const bool until = next().text == "UNTIL";
         b.exits.push_back(emit_false_jump(parse_expression(), pos));
-        unit_->code[b.exits.back()].aux = until;
+        unit_->code[b.exits.back()].jump_when_true = until;
     }
     blocks_.push_back(std::move(b));
 }
@@ -252,7 +252,7 @@ void Parser::parse_loop(SourcePos pos) {
     if (peek().is_name("WHILE") || peek().is_name("UNTIL")) {
         const bool until = next().text == "UNTIL";
         const int at = emit_false_jump(parse_expression(), pos);
-        unit_->code[at].aux = !until;  // back to the top while the loop goes on
+        unit_->code[at].jump_when_true = !until;  // back to the top while the loop goes on
         patch(at, b.start_pc);
     } else {
         emit(Op::jump, pos).target_pc = b.start_pc;
@@ -307,7 +307,7 @@ void Parser::parse_select(SourcePos pos) {
     b.pos = pos;
     b.hidden = unit_->hidden_count++;
     Instr& in = emit(Op::set_hidden, pos);
-    in.aux = b.hidden;
+    in.hidden = b.hidden;
     in.args.push_back(parse_expression());
     b.select_string = yields_string(*in.args.back());
     blocks_.push_back(std::move(b));
@@ -330,7 +330,7 @@ void Parser::parse_case(SourcePos pos) {
     }
     Instr& in = emit(Op::case_test, pos);
     const int at = pc() - 1;
-    in.aux = b.hidden;
+    in.hidden = b.hidden;
     const std::optional<bool> subject_string = b.select_string;
     // A CASE value of the other kind than the subject is a Type mismatch.
     const auto parse_case_value = [&] {

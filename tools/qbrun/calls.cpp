@@ -59,7 +59,7 @@ std::optional<CallProblem> check_library_calls(const Program& program,
     for (const host::Library* library : loaded) resolver.add(*library);
     const auto check_unit = [&](const Unit& unit) -> std::optional<CallProblem> {
         for (const Instr& in : unit.code) {
-            if (in.op != Op::call || in.aux >= 0) continue;
+            if (in.op != Op::call || in.procedure >= 0) continue;
             host::Resolution target = resolver.resolve(in.text, signature_of(in.args));
             if (!target.routine) return CallProblem{std::move(target.refusal), in.pos};
         }
@@ -72,8 +72,8 @@ std::optional<CallProblem> check_library_calls(const Program& program,
 }
 
 void Interpreter::call(const Instr& in) {
-    if (in.aux >= 0)
-        call_procedure(in.aux, in.args);
+    if (in.procedure >= 0)
+        call_procedure(in.procedure, in.args);
     else
         call_library(in);
 }

@@ -167,7 +167,7 @@ void Parser::parse_dim(SourcePos) {
         Instr& in = emit(Op::dim, pos);
         in.target = make_expr(ExprKind::variable, pos);
         in.target->var = ref;
-        in.aux = is_static;
+        in.static_array = is_static;
         in.args = std::move(bounds);
     } while (accept_symbol(","));
 }

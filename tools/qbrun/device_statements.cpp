@@ -15,7 +15,7 @@ void Parser::parse_lprint(SourcePos pos) {
     if (peek().is_symbol("#")) fail("Expected an expression, found #");
     const int at = pc();
     parse_print(pos);
-    unit_->code[size_t(at)].aux = print_to_printer;
+    unit_->code[size_t(at)].print_to = PrintTarget::printer;
 }
 
 }  // namespace parsing

@@ -203,7 +203,7 @@ constexpr int event_in_procedure = -2;
 }  // namespace
 
 void Interpreter::on_event(const Instr& in) {
-    const auto source = EventSource(in.aux);
+    const EventSource source = in.event;
     const int32_t n = eval_long(*in.args[0]);
     if (source == EventSource::timer) {
         if (n < 1 || n > max_timer_seconds) illegal();
@@ -216,14 +216,13 @@ void Interpreter::on_event(const Instr& in) {
 }
 
 void Interpreter::event_switch(const Instr& in) {
-    const EventSource source = switch_source(in.aux);
     const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
-    events_.set_state(source, n, switch_state(in.aux), host_.pc().clock().elapsed());
+    events_.set_state(in.event, n, in.trap_state, host_.pc().clock().elapsed());
 }
 
 void Interpreter::key_statement(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    switch (static_cast<KeyStatement>(in.aux)) {
+    switch (in.key) {
         case KeyStatement::on:
             return console.show_key_line(true);
         case KeyStatement::off:
@@ -357,7 +356,8 @@ void Parser::parse_event_switch(EventSource source, ExprPtr number, SourcePos po
         if (!accept_name(w.word)) continue;
         expect_statement_end();
         Instr& in = emit(Op::event_switch, pos);
-        in.aux = event_switch_code(source, w.state);
+        in.event = source;
+        in.trap_state = w.state;
         if (number) in.args.push_back(std::move(number));
         return;
     }
@@ -376,7 +376,7 @@ void Parser::parse_on_event(SourcePos pos) {
     expect_symbol(")");
     expect_name("GOSUB");
     Instr& in = emit(Op::on_event, pos);
-    in.aux = int(source);
+    in.event = source;
     in.args.push_back(std::move(number));
     if (peek().kind == TokenKind::number && peek().number.i == 0 &&
         peek().number.type == Type::integer) {
@@ -398,14 +398,14 @@ void Parser::parse_key(SourcePos pos) {
         {"ON", KeyStatement::on}, {"OFF", KeyStatement::off}, {"LIST", KeyStatement::list}};
     for (const auto& [word, statement] : line_words) {
         if (!accept_name(word)) continue;
-        emit(Op::key, pos).aux = int(statement);
+        emit(Op::key, pos).key = statement;
         return;
     }
     ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
     expect_symbol(",");
     ExprPtr text = parse_typed(ArgType::string, "KEY", 2);
     Instr& in = emit(Op::key, pos);
-    in.aux = int(KeyStatement::define);
+    in.key = KeyStatement::define;
     in.args.push_back(std::move(number));
     in.args.push_back(std::move(text));
 }

@@ -13,7 +13,7 @@ namespace qbkit::qbrun {
 
 enum class EventSource : uint8_t { key, timer, play };
 enum class TrapState : uint8_t { off, on, stopped };
-// What an Op::key instruction does, in its aux.
+// What an Op::key instruction does.
 enum class KeyStatement : uint8_t { define, on, off, list };
 
 // RETURN line from the handler of an event that came inside a procedure:
@@ -23,17 +23,6 @@ struct ReturnToModule {
     int pc = 0;
     int depth = 0;
 };
-
-// The switch of an Op::event_switch instruction, packed into its aux.
-inline constexpr int event_switch_code(EventSource source, TrapState state) {
-    return int(source) * 3 + int(state);
-}
-inline constexpr EventSource switch_source(int code) {
-    return EventSource(code / 3);
-}
-inline constexpr TrapState switch_state(int code) {
-    return TrapState(code % 3);
-}
 
 // clang-format off
 // Limits of the trap numbers, as QuickBASIC checks them.

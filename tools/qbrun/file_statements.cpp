@@ -7,9 +7,12 @@ namespace qbkit::qbrun::parsing {
 namespace {
 
 // clang-format off
-const std::map<std::string, int, std::less<>> open_modes = {
-    {"INPUT",  open_input},  {"OUTPUT", open_output}, {"APPEND", open_append},
-    {"RANDOM", open_random}, {"BINARY", open_binary},
+using host::FileAccess;
+using host::FileLock;
+using host::FileMode;
+const std::map<std::string, FileMode, std::less<>> open_modes = {
+    {"INPUT",  FileMode::input},  {"OUTPUT", FileMode::output}, {"APPEND", FileMode::append},
+    {"RANDOM", FileMode::random}, {"BINARY", FileMode::binary},
 };
 // clang-format on
 
@@ -33,37 +36,36 @@ void Parser::parse_open(SourcePos pos) {
         in.args.push_back(std::move(first));
         return;
     }
-    int mode = open_random;  // without FOR
+    OpenSpec spec;  // RANDOM without FOR
     if (accept_name("FOR")) {
         const auto it = open_modes.find(peek().text);
         if (peek().kind != TokenKind::name || it == open_modes.end())
             fail("Expected INPUT, OUTPUT, APPEND, RANDOM or BINARY, found " + describe(peek()));
         next();
-        mode = it->second;
+        spec.mode = it->second;
     }
-    int access = 0, lock = 0;
     if (accept_name("ACCESS")) {
         if (accept_name("READ"))
-            access = accept_name("WRITE") ? open_access_read_write : open_access_read;
+            spec.access = accept_name("WRITE") ? FileAccess::read_write : FileAccess::read;
         else if (accept_name("WRITE"))
-            access = open_access_write;
+            spec.access = FileAccess::write;
         else
             fail("Expected READ or WRITE after ACCESS, found " + describe(peek()));
     }
     if (accept_name("SHARED")) {
-        lock = open_shared;
+        spec.lock = FileLock::shared;
     } else if (accept_name("LOCK")) {
         if (accept_name("READ"))
-            lock = accept_name("WRITE") ? open_lock_read_write : open_lock_read;
+            spec.lock = accept_name("WRITE") ? FileLock::lock_read_write : FileLock::lock_read;
         else if (accept_name("WRITE"))
-            lock = open_lock_write;
+            spec.lock = FileLock::lock_write;
         else
             fail("Expected READ or WRITE after LOCK, found " + describe(peek()));
     }
     expect_name("AS");
     accept_symbol("#");
     Instr& in = emit(Op::open, pos);
-    in.aux = mode | access << open_access_shift | lock << open_lock_shift;
+    in.open = spec;
     in.args.push_back(std::move(first));
     in.args.push_back(parse_typed(ArgType::number, "OPEN", 2));
     if (accept_name("LEN")) {
@@ -120,13 +122,13 @@ void Parser::parse_put(SourcePos pos) {
 }
 
 // GET and PUT [#]n [, [position] [, variable]]: args are the number, the
-// position or null, the variable or null; aux is 1 for PUT.
+// position or null, the variable or null.
 void Parser::parse_record_transfer(SourcePos pos, bool put) {
     if (peek().is_symbol("("))
         fail_at(pos, std::string(put ? "PUT" : "GET") + " of a screen area is not supported" +
                          std::string(no_graphics_modes));
     Instr& in = emit(Op::get_put, pos);
-    in.aux = put;
+    in.put = put;
     const std::string_view name = put ? "PUT" : "GET";
     accept_symbol("#");
     in.args.push_back(parse_typed(ArgType::number, name, 1));

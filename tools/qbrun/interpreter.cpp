@@ -273,7 +273,7 @@ void Interpreter::dimension(const Instr& in) {
         if (a.is_static) return;  // a static array, dimensioned already
         throw BasicError{err::duplicate_definition};
     }
-    a.is_static = in.aux != 0;
+    a.is_static = in.static_array;
     allocate_elements(a, bounds_of(in.args));
 }
 
@@ -454,27 +454,27 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             next = in.target_pc;
             break;
         case Op::jump_if_false:
-            if (truth(eval(*in.args[0])) == (in.aux != 0)) next = in.target_pc;
+            if (truth(eval(*in.args[0])) == in.jump_when_true) next = in.target_pc;
             break;
         case Op::for_init: {
             const Type type = in.target->var.type;
             const Value start = convert(eval(*in.args[0]), type);
             // The limit and the step are worked out once, before the first pass.
-            frame.hidden[in.aux] = convert(eval(*in.args[1]), type);
-            frame.hidden[in.aux + 1] =
+            frame.hidden[in.hidden] = convert(eval(*in.args[1]), type);
+            frame.hidden[in.hidden + 1] =
                 convert(in.args[2] ? eval(*in.args[2]) : Value::integer(1), type);
             assign(*in.target, start);
             if (!for_continues(in, frame, start)) next = in.target_pc;
             break;
         }
         case Op::for_next: {
-            const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.aux + 1]);
+            const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.hidden + 1]);
             assign(*in.target, v);
             if (for_continues(in, frame, convert(v, in.target->var.type))) next = in.target_pc;
             break;
         }
         case Op::set_hidden:
-            frame.hidden[in.aux] = eval(*in.args[0]);
+            frame.hidden[in.hidden] = eval(*in.args[0]);
             break;
         case Op::case_test:
             if (!case_matches(in, frame)) next = in.target_pc;
@@ -496,7 +496,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::return_procedure:
             return Flow::done;
         case Op::end:
-            if (in.aux == end_of_module && in_handler_) throw BasicError{err::no_resume};
+            if (in.closes_module && in_handler_) throw BasicError{err::no_resume};
             throw ProgramEnd{};
         case Op::dim:
             dimension(in);
@@ -527,7 +527,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             read(in);
             break;
         case Op::restore:
-            data_next_ = size_t(in.aux);
+            data_next_ = in.data_item;
             break;
         case Op::line_input:
             line_input(in);
@@ -575,14 +575,14 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
 }
 
 bool Interpreter::for_continues(const Instr& in, Frame& frame, const Value& v) {
-    const Value& limit = frame.hidden[in.aux];
-    const Value& step = frame.hidden[in.aux + 1];
+    const Value& limit = frame.hidden[in.hidden];
+    const Value& step = frame.hidden[in.hidden + 1];
     const bool up = step.number() >= 0;
     return truth(binary(up ? BinaryOp::less_equal : BinaryOp::greater_equal, v, limit));
 }
 
 bool Interpreter::case_matches(const Instr& in, Frame& frame) {
-    const Value& subject = frame.hidden[in.aux];
+    const Value& subject = frame.hidden[in.hidden];
     for (const CaseItem& item : in.cases) {
         const Value low = eval(*item.low);
         switch (item.kind) {
@@ -617,7 +617,7 @@ void Interpreter::resume(const Instr& in, Frame& frame) {
     if (!in_handler_) throw BasicError{err::resume_without_error};
     in_handler_ = false;
     err_ = 0;
-    switch (static_cast<ResumeKind>(in.aux)) {
+    switch (in.resume) {
         case ResumeKind::same:
             frame.pc = resume_pc_;
             break;
@@ -633,10 +633,11 @@ void Interpreter::resume(const Instr& in, Frame& frame) {
 // --- PRINT and INPUT
 
 void Interpreter::print(const Instr& in) {
-    const bool to_file = in.aux == print_to_file;
+    const bool to_file = in.print_to == PrintTarget::file;
     host::PrintItems out = to_file ? host::PrintItems(host_.runtime(), eval_int(*in.args[0]))
-                           : in.aux == print_to_printer ? host::PrintItems::printer(host_.runtime())
-                                                        : host::PrintItems(host_.runtime());
+                           : in.print_to == PrintTarget::printer
+                               ? host::PrintItems::printer(host_.runtime())
+                               : host::PrintItems(host_.runtime());
     const Expr* using_format = in.args[to_file ? 1 : 0].get();
     bool line_end = true;
     if (using_format) {
@@ -709,8 +710,8 @@ bool looks_numeric(const std::string& field) {
 
 void Interpreter::input(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    const std::string prompt = in.text + (in.aux & input_question ? "? " : "");
-    const bool stay = (in.aux & input_stays_on_line) != 0;
+    const std::string prompt = in.text + (in.input.question ? "? " : "");
+    const bool stay = in.input.stays_on_line;
     for (;;) {
         const std::vector<std::string> fields = input_fields(console.line_input(prompt, stay));
         bool fits = fields.size() == in.args.size();

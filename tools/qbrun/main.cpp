@@ -13,13 +13,13 @@
 #include <system_error>
 #include <vector>
 
-#include "session/command_line.h"
 #include "frontend/cp437.h"
-#include "session/session.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
 #include "platform/exit.h"
+#include "session/command_line.h"
+#include "session/session.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/libraries.h"
 #include "tools/qbrun/parser.h"

@@ -311,7 +311,7 @@ TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");
     std::vector<std::string> calls;
     for (const Instr& in : p.main.code)
-        if (in.op == Op::call && in.aux < 0)
+        if (in.op == Op::call && in.procedure < 0)
             calls.push_back(in.text + "/" + std::to_string(in.args.size()));
     EXPECT_EQ(calls, (std::vector<std::string>{"QPRINT/3", "OTHER/0"}));
 }

@@ -124,7 +124,7 @@ void Parser::parse_assignment(SourcePos pos) {
 void Parser::parse_print(SourcePos pos) {
     Instr& in = emit(Op::print, pos);
     if (accept_symbol("#")) {
-        in.aux = print_to_file;
+        in.print_to = PrintTarget::file;
         in.args.push_back(parse_typed(ArgType::number, "PRINT", 1));
         if (!at_statement_end()) expect_symbol(",");
     }
@@ -198,7 +198,7 @@ void Parser::parse_on(SourcePos pos) {
 void Parser::parse_on_jump(SourcePos pos) {
     const int hidden = unit_->hidden_count++;
     Instr& selector = emit(Op::set_hidden, pos);
-    selector.aux = hidden;
+    selector.hidden = hidden;
     selector.args.push_back(parse_expression());
     Op op = Op::jump;
     if (accept_name("GOSUB"))
@@ -208,7 +208,7 @@ void Parser::parse_on_jump(SourcePos pos) {
     int k = 0;
     do {
         Instr& test = emit(Op::case_test, pos);
-        test.aux = hidden;
+        test.hidden = hidden;
         test.cases.push_back(
             {CaseKind::equal, BinaryOp::equal, constant_expr(Value::integer(++k), pos), nullptr});
         test.target_pc = pc() + 1;  // past its jump when n is not k
@@ -219,13 +219,13 @@ void Parser::parse_on_jump(SourcePos pos) {
 void Parser::parse_resume(SourcePos pos) {
     Instr& in = emit(Op::resume, pos);
     if (accept_name("NEXT")) {
-        in.aux = static_cast<int>(ResumeKind::next);
+        in.resume = ResumeKind::next;
     } else if (at_statement_end() || (peek().kind == TokenKind::number && peek().number.i == 0 &&
                                       peek().number.type == Type::integer)) {
         if (!at_statement_end()) next();
-        in.aux = static_cast<int>(ResumeKind::same);
+        in.resume = ResumeKind::same;
     } else {
-        in.aux = static_cast<int>(ResumeKind::label);
+        in.resume = ResumeKind::label;
         jump_to_module_label();
     }
 }
@@ -293,10 +293,10 @@ void Parser::emit_call(const std::string& name, std::vector<ExprPtr> args, Sourc
     in.text = base_of(name);
     in.args = std::move(args);
     if (p && defined_names_.contains(p->name)) {
-        in.aux = procedure_id(name);
-        pend_call(in.aux, in.args, pos);
+        in.procedure = procedure_id(name);
+        pend_call(in.procedure, in.args, pos);
     } else {
-        in.aux = -1;  // a library routine, checked against the loaded libraries
+        in.procedure = -1;  // a library routine, checked against the loaded libraries
     }
 }
 
@@ -452,17 +452,15 @@ void Parser::parse_def_seg(SourcePos pos) {
 void Parser::parse_input(SourcePos pos) {
     if (accept_symbol("#")) return parse_input_file(pos);
     Instr& in = emit(Op::input, pos);
-    int flags = accept_symbol(";") ? input_stays_on_line : 0;
-    bool question = true;
+    in.input.stays_on_line = accept_symbol(";");
+    in.input.question = true;
     if (peek().kind == TokenKind::string) {
         in.text = next().text;
         if (accept_symbol(","))
-            question = false;
+            in.input.question = false;
         else
             expect_symbol(";");
     }
-    if (question) flags |= input_question;
-    in.aux = flags;
     do in.args.push_back(parse_scalar_target());
     while (accept_symbol(","));
 }
@@ -476,7 +474,7 @@ void Parser::parse_line_input(SourcePos pos) {
         expect_symbol(",");
     } else {
         in.args.push_back(nullptr);
-        if (accept_symbol(";")) in.aux = input_stays_on_line;
+        if (accept_symbol(";")) in.input.stays_on_line = true;
         if (peek().kind == TokenKind::string) {
             in.text = next().text;
             if (!accept_symbol(";")) expect_symbol(",");
