@@ -1,17 +1,18 @@
 // The routine table of daylib.
-#include <array>
-
 #include "daylib/daylib.h"
+#include "daylib/reference.h"
 
 namespace qbkit::daylib {
 
 namespace {
+
+constexpr host::RoutineRows row{reference::library};
+
 // clang-format off
-//                                  name      arguments  entry
-constexpr std::array<host::Routine, 2> routines{{
-    {"DATE2INT",       3,    DATE2INT},
-    {"INT2DATE",       3,    INT2DATE},
-}};
+constexpr host::Routine routines[] = {
+    row("DATE2INT", DATE2INT),
+    row("INT2DATE", INT2DATE),
+};
 // clang-format on
 }  // namespace
 

@@ -1,16 +1,17 @@
 // The routine table of errlib.
-#include <array>
-
 #include "errlib/errlib.h"
+#include "errlib/reference.h"
 
 namespace qbkit::errlib {
 
 namespace {
+
+constexpr host::RoutineRows row{reference::library};
+
 // clang-format off
-//                                  name      arguments  entry
-constexpr std::array<host::Routine, 1> routines{{
-    {"ERRMESS",        2,    ERRMESS},
-}};
+constexpr host::Routine routines[] = {
+    row("ERRMESS", ERRMESS),
+};
 // clang-format on
 }  // namespace
 

@@ -33,12 +33,14 @@ void FADE(host::Frame& frame);     // ()
 void DSCROLL(host::Frame& frame);  // (lines, top, left, bottom, right)
 void USCROLL(host::Frame& frame);  // (lines, top, left, bottom, right)
 void PRTSCRN(host::Frame& frame);  // ()
-// --- small routines
+// --- chirp and delay, message box, screen dump, command line
 void CHRP(host::Frame& frame);      // (direction)
 void DLY(host::Frame& frame);       // (seconds)
 void ERRMSG(host::Frame& frame);    // (message, row, attribute, sound)
 void SCRNDUMP(host::Frame& frame);  // (file number)
 void CMDLINE(host::Frame& frame);   // (words(), count)
+// CHRP's directions; any other plays nothing.
+inline constexpr int16_t chirp_falling = 0, chirp_rising = 1;
 // --- bar graphs
 void HGRAPH(host::Frame& frame);  // (values(), total, labels(), title)
 void VGRAPH(host::Frame& frame);  // (values(), total, labels(), title)

@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formlib/formlib.h"
 #include "host/runtime_test_support.h"
+#include "host/sound.h"
 #include "host/test_support.h"
 #include "platform/bda.h"
+#include "platform/clock.h"
 #include "platform/video_test_support.h"
 
 namespace qbkit::formlib::testing {
@@ -57,6 +60,23 @@ class FormlibTest : public host::testing::RuntimeFixture, public host::testing::
     static constexpr uint16_t page_bytes = 4000;
     static uint16_t cell(int row, int column, int columns) {
         return uint16_t(((row - 1) * columns + column - 1) * 2);
+    }
+};
+
+// The fixture's clock starts two seconds before midnight, so that a long
+// wait crosses it: the seconds since the test began, and the tones played.
+class TonesAndTimeTest : public FormlibTest {
+  protected:
+    double seconds_now() {
+        const platform::LocalDateTime t = pc.clock().now();
+        const double day = t.day == 31 ? 0 : 86400;
+        return day + t.hour * 3600 + t.minute * 60 + t.second + t.hundredths / 100.0 -
+               (23 * 3600 + 59 * 60 + 58);
+    }
+    std::vector<double> frequencies() {
+        std::vector<double> hz;
+        for (const host::Tone& t : runtime.sound().tones()) hz.push_back(t.frequency_hz);
+        return hz;
     }
 };
 

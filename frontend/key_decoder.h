@@ -50,6 +50,8 @@ using InputEvent = std::variant<PcKey, MouseReport, HeldKeys>;
 // status and message.
 inline constexpr int end_of_input_status = 3;
 inline constexpr const char* end_of_input_message = "end of input while waiting for a key";
+// A program whose standard output cannot be written (EX_IOERR).
+inline constexpr int output_failed_status = 74;
 
 // Ctrl+C, which the terminal frontend takes as Ctrl+Break.
 inline constexpr PcKey ctrl_c_key{0x2E, 0x03, 0x04};

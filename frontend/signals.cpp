@@ -15,6 +15,7 @@ namespace qbkit::frontend {
 namespace {
 
 constexpr std::array<int, 4> ending_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
 constexpr unsigned grace_seconds = 1;
 constexpr int signal_status_base = 128;
 
@@ -87,6 +88,10 @@ void install_signal_handlers(EmergencyRestore restore) {
     for (const int number : ending_signals) handle(number, on_ending_signal, false);
     handle(SIGALRM, on_alarm, true);
     handle(SIGWINCH, on_resize, true);
+    // A pipe closed by its reader and a file-size limit are errors of the
+    // write that meets them (EPIPE, EFBIG), which end the program in order
+    // or are Disk full in BASIC, never a silent death. Left so to the end.
+    for (const int number : quiet_signals) handle(number, SIG_IGN, true);
 }
 
 void remove_signal_handlers() {

@@ -5,7 +5,8 @@
 // steps); if it does not get there within a second, the terminal is
 // restored on the spot and the process exits. A second signal does not cut
 // the orderly end short; it only holds it to the same second.
-// SIGWINCH is noted for the terminal.
+// SIGWINCH is noted for the terminal. SIGPIPE and SIGXFSZ are ignored: the
+// write that meets a closed pipe or the file-size limit fails instead.
 #pragma once
 
 namespace qbkit::frontend {

@@ -1,6 +1,8 @@
 // The stream frontend: console text out, scripted keys and mouse reports in.
 #include "frontend/stream.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "frontend/cp437.h"
@@ -158,20 +160,36 @@ void Stream::console_text(std::string_view cp437) {
         pending_since_coarse_ = coarse_now();
     }
     append_console_utf8(pending_, cp437);
-    if (pending_.size() >= pending_limit) write_pending();
+    if (pending_.size() >= pending_limit && !write_pending()) output_failed(errno);
 }
 
-void Stream::write_pending() {
-    if (pending_.empty()) return;
+bool Stream::write_pending() {
+    if (pending_.empty() || output_lost_) {
+        pending_.clear();
+        return true;
+    }
     // Straight to the buffer: no sentry is needed.
     const auto size = std::streamsize(pending_.size());
-    if (out_.rdbuf()->sputn(pending_.data(), size) != size) out_.setstate(std::ios::badbit);
+    errno = 0;
+    const bool whole = out_.rdbuf()->sputn(pending_.data(), size) == size;
     pending_.clear();
+    if (!whole) out_.setstate(std::ios::badbit);
+    return whole;
+}
+
+void Stream::output_failed(int error) {
+    if (output_lost_) return;
+    output_lost_ = true;
+    const std::string reason = error != 0 ? std::strerror(error) : "write error";
+    throw platform::ProgramExit{output_failed_status, "standard output: " + reason};
 }
 
 void Stream::flush() {
-    write_pending();
+    if (!write_pending()) return output_failed(errno);
+    if (output_lost_) return;
+    errno = 0;
     out_.flush();
+    if (out_.fail()) output_failed(errno);
 }
 
 void Stream::flush_if_due() {

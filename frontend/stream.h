@@ -59,7 +59,9 @@ class Stream : public platform::FrontendLink {
     // 64 KiB have gathered, before a pause, a flush_interval after it was
     // written once the program is busy or shows something, and at flush(),
     // which the session calls at the end (before any message on standard
-    // error).
+    // error). An output that refuses the text (a pipe closed by its reader,
+    // a full disk) ends the program in order: ProgramExit with
+    // output_failed_status and the reason, once; text after that is dropped.
     void console_text(std::string_view cp437) override;
     // Writes out the gathered text and flushes the output.
     void flush();
@@ -87,8 +89,11 @@ class Stream : public platform::FrontendLink {
     // A poll that waits found nothing after the end of the script.
     void rest_after_end();
     [[noreturn]] void end_of_input(const char* message);
-    // Hands the gathered text to the output's buffer.
-    void write_pending();
+    // Hands the gathered text to the output's buffer; false when the output
+    // refused it (errno says why).
+    bool write_pending();
+    // The output failed with `error`: the first time, the program ends.
+    void output_failed(int error);
     void flush_if_due();
 
     platform::Pc& pc_;
@@ -100,7 +105,8 @@ class Stream : public platform::FrontendLink {
     std::optional<Look> last_poll_;  // since the last blocking wait
     uint32_t working_polls_ = 0;     // polls in a row that did not wait
     std::optional<std::chrono::microseconds> waiting_since_;  // on the program's clock
-    std::string pending_;  // console text as UTF-8, not yet handed to the output
+    std::string pending_;       // console text as UTF-8, not yet handed to the output
+    bool output_lost_ = false;  // the output failed: what is written is dropped
     std::chrono::steady_clock::time_point pending_since_{};
     std::chrono::nanoseconds pending_since_coarse_{};  // on the coarse clock
 };

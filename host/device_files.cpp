@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/devices.h"
 #include "platform/uart.h"
 
 namespace qbkit::host {
@@ -191,6 +192,19 @@ void FileTable::device_write(OpenFile& f) {
         while (!(pc.in(uint16_t(f.port + uart::line_status)) & uart::lsr_holding_empty))
             if (++polls == polls_before_timeout) throw BasicError{basic_error::device_timeout};
         pc.out(uint16_t(f.port + uart::data), uint8_t(c));
+    }
+    if (!data.empty()) check_serial_line(f.port);
+}
+
+// The modelled line writes what it sends to a host file; when that file
+// refuses it, the text is lost, which the program hears of as it would of
+// a full disk or a failing device.
+void FileTable::check_serial_line(uint16_t base) {
+    platform::Pc& pc = host_.pc();
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port) {
+        const platform::OutputFile& line = pc.serial(port).transmit_file();
+        if (pc.serial(port).base() != base || !line.failed()) continue;
+        throw BasicError{line.out_of_room() ? basic_error::disk_full : basic_error::device_fault};
     }
 }
 

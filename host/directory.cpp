@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/dos_search.h"
 #include "host/errors.h"
 #include "host/file_handles.h"
 #include "host/host.h"
@@ -23,12 +24,11 @@ namespace qbkit::host {
 namespace {
 
 namespace int21 = platform::int21;
-namespace find_record = platform::dos_find_record;
 namespace dos_attr = platform::dos_attr;
 using platform::Regs;
 
 constexpr int files_entry_width = 18;
-constexpr uint16_t dta_bytes = 48, directory_bytes = 64, pattern_bytes = dos_name_bytes;
+constexpr uint16_t directory_bytes = 64, pattern_bytes = dos_name_bytes;
 constexpr uint16_t invalid_drive_answer = 0xFFFF;
 
 struct Found {
@@ -53,51 +53,18 @@ std::string files_entry(const std::string& name, bool directory) {
     return directory ? entry + "<DIR>" : entry;
 }
 
-// The entries matching `spec`, as DOS's find first and find next give them,
-// the disk transfer area put back after; BasicError 53 when none matches.
+// The entries matching `spec`, as DOS's find first and find next give them;
+// BasicError 53 when none matches.
 std::vector<Found> find_all(Host& host, std::string_view spec, uint16_t attributes) {
-    Scratch scratch(host, dta_bytes + pattern_bytes);
-    const uint16_t dta = scratch.offset();
-    scratch.put_asciiz(dta_bytes, spec);
-    Regs r;
-    r.set_ah(int21::get_transfer_area);  // to put it back after
-    const Regs saved_dta = dos_call(host, r);
-    struct DtaRestore {
-        Host& host;
-        Regs saved;
-        ~DtaRestore() {
-            Regs set;
-            set.set_ah(int21::set_transfer_area);
-            set.ds = saved.es;
-            set.dx = saved.bx;
-            host.pc().interrupt(int21::vector, set);
-        }
-    } restore{host, saved_dta};
-    r = {};
-    r.set_ah(int21::set_transfer_area);
-    r.dx = dta;
-    dos_call(host, r);
-
-    r = {};
-    r.set_ah(int21::find_first);
-    r.cx = attributes;
-    r.dx = uint16_t(dta + dta_bytes);
-    Regs found = dos_call(host, r);
-    if (found.cf) {
-        const bool none = found.ax == platform::dos_error::file_not_found ||
-                          found.ax == platform::dos_error::no_more_files;
+    const FoundEntries found = find_entries(host, spec, uint8_t(attributes));
+    if (found.error) {
+        const bool none = found.error == platform::dos_error::file_not_found ||
+                          found.error == platform::dos_error::no_more_files;
         throw BasicError{none ? basic_error::file_not_found : basic_error::path_not_found};
     }
     std::vector<Found> entries;
-    while (!found.cf) {
-        const std::string name = scratch.get_asciiz(find_record::name, find_record::name_bytes);
-        const bool directory =
-            host.peek(uint16_t(dta + find_record::attribute)) & dos_attr::directory;
-        entries.push_back({name, directory});
-        r = {};
-        r.set_ah(int21::find_next);
-        found = dos_call(host, r);
-    }
+    for (const FoundEntry& entry : found.entries)
+        entries.push_back({entry.name, entry.directory()});
     return entries;
 }
 

@@ -22,6 +22,7 @@ inline constexpr int type_mismatch          = 13;
 inline constexpr int out_of_string_space    = 14;
 inline constexpr int string_too_long        = 15;
 inline constexpr int device_timeout         = 24;
+inline constexpr int device_fault           = 25;
 inline constexpr int out_of_stack_space     = 28;
 inline constexpr int no_resume              = 19;
 inline constexpr int resume_without_error   = 20;

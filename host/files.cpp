@@ -77,6 +77,8 @@ int basic_error_for(uint16_t dos_code) {
             return be::device_unavailable;
         case de::sharing_violation:
             return be::permission_denied;
+        case de::write_fault:
+            return be::device_fault;
         case de::file_exists:
             return be::file_already_exists;
         default:
@@ -263,10 +265,12 @@ int FileTable::freefile() const {
 
 void FileTable::flush(OpenFile& f, bool whole) {
     if (f.basic != BasicDevice::none) return device_write(f);
-    // Written text leaves the buffer even when a later block fails.
+    // Written text leaves the buffer even when a later block fails. A
+    // device's text is not kept for another try: it was lost when it was
+    // written, and the error told so.
     size_t written = 0;
     const auto drop_written = [&] {
-        f.data.erase(0, written);
+        f.data.erase(0, f.device ? f.data.size() : written);
         f.data_at += uint32_t(written);
     };
     try {

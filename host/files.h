@@ -109,6 +109,7 @@ class FileTable {
     // position (BINARY), the position over 128 (sequential files).
     uint32_t loc(int number);
     uint32_t lof(int number);  // the length of the file in bytes
+    // The three give a LONG: a figure past 2147483647 is Overflow (6).
 
     // --- LPRINT: the first printer, through DOS, opened on first use and
     // written through at once; BasicError 68 when the PC has no printer.
@@ -129,6 +130,7 @@ class FileTable {
     // --- BASIC's devices (device_files.cpp)
     bool open_device(int number, std::string_view name, FileMode mode);  // false: no such name
     void device_write(OpenFile& f);
+    void check_serial_line(uint16_t base);
     bool device_read(OpenFile& f);
     void device_close(OpenFile& f);
     void close_file(OpenFile& f);

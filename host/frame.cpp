@@ -6,7 +6,7 @@
 namespace qbkit::host {
 
 void Frame::misread(int n, bool whole_array) const {
-    const uint16_t arguments = routine_.signature().arguments;
+    const uint16_t arguments = takes_.arguments;
     if (n < 0 || n >= arguments)
         throw CallFault("reads argument " + std::to_string(n + 1) + " of " +
                         std::to_string(arguments));

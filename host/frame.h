@@ -18,13 +18,15 @@ class Frame {
     // word pushed last.
     static constexpr uint16_t first_argument = 6;
 
-    // For a call whose BP is set and whose `words` are pushed above it.
-    Frame(Host& host, const Routine& routine, size_t library, uint16_t private_data, size_t words)
+    // For a call whose BP is set and whose arguments, of the shape `call`,
+    // are pushed above it.
+    Frame(Host& host, const Routine& routine, size_t library, uint16_t private_data, Signature call)
         : host_(host),
           routine_(routine),
+          takes_(routine.signature_in(call)),
           library_(library),
           private_data_(private_data),
-          first_word_(uint16_t(host.pc().cpu().bp + first_argument + 2 * (words - 1))) {}
+          first_word_(uint16_t(host.pc().cpu().bp + first_argument + 2 * (call.words() - 1))) {}
 
     Host& host() { return host_; }
     platform::Pc& pc() { return host_.pc(); }
@@ -34,6 +36,8 @@ class Frame {
     uint16_t ds() const { return host_.ds(); }
 
     // --- arguments, numbered from 0 in CALL order
+    // How many the CALL passes (a routine that takes more_arguments asks).
+    uint16_t arguments() const { return takes_.arguments; }
     // The address argument n passes (an argument that is not a whole array).
     uint16_t address(int n) const {
         return host_.memory().read16(host_.ds(), word_address(n, false));
@@ -85,17 +89,17 @@ class Frame {
     // The stack word that starts argument n, checked against the routine's
     // argument list: a whole array where one is expected, or not.
     uint16_t word_address(int n, bool whole_array) const {
-        const Signature takes = routine_.signature();
-        if (n < 0 || n >= takes.arguments || takes.is_array(n) != whole_array) [[unlikely]]
+        if (n < 0 || n >= takes_.arguments || takes_.is_array(n) != whole_array) [[unlikely]]
             misread(n, whole_array);
         // A whole array's copy starts at the last of its five words pushed.
-        const int word = takes.first_word(n) + (whole_array ? array_descriptor_words - 1 : 0);
+        const int word = takes_.first_word(n) + (whole_array ? array_descriptor_words - 1 : 0);
         return uint16_t(first_word_ - 2 * word);
     }
     [[noreturn]] void misread(int n, bool whole_array) const;
 
     Host& host_;
     const Routine& routine_;
+    Signature takes_;  // the routine's argument list in this CALL
     size_t library_;
     uint16_t private_data_;
     uint16_t first_word_;  // the address of the first word pushed, deepest in the stack

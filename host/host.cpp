@@ -11,6 +11,7 @@
 #include "host/frame.h"
 #include "host/layout.h"
 #include "host/near_heap.h"
+#include "host/preserved.h"
 #include "host/string_space.h"
 #include "host/text.h"
 #include "platform/bda.h"
@@ -258,38 +259,6 @@ uint16_t Host::common(std::string_view name, uint16_t bytes) {
 
 // --- CALL
 
-namespace {
-
-// The registers a routine must hand back as it found them.
-struct Preserved {
-    uint16_t sp, bp, si, di, ds, ss;
-    bool if_;
-
-    explicit Preserved(const platform::Regs& r)
-        : sp(r.sp), bp(r.bp), si(r.si), di(r.di), ds(r.ds), ss(r.ss), if_(r.if_) {}
-
-    void restore(platform::Regs& r) const {
-        r.sp = sp, r.bp = bp, r.si = si, r.di = di, r.ds = ds, r.ss = ss;
-        r.df = false;
-        r.if_ = if_;
-    }
-
-    // What the routine failed to keep, or empty.
-    std::string_view broken(const platform::Regs& r) const {
-        if (r.sp != sp) return "did not preserve SP";
-        if (r.bp != bp) return "did not preserve BP";
-        if (r.si != si) return "did not preserve SI";
-        if (r.di != di) return "did not preserve DI";
-        if (r.ds != ds) return "did not preserve DS";
-        if (r.ss != ss) return "did not preserve SS";
-        if (r.df) return "returned with the direction flag set";
-        if (r.if_ != if_) return "returned with interrupts disabled";
-        return {};
-    }
-};
-
-}  // namespace
-
 CallResult Host::call(std::string_view name, const Arguments& arguments) {
     return call(name, arguments.signature(), arguments.words());
 }
@@ -301,17 +270,19 @@ CallResult Host::call(std::string_view name, std::span<const uint16_t> addresses
 CallResult Host::call(std::string_view name, Signature signature, std::span<const uint16_t> words) {
     const Target target = core_->resolver.target(name, signature);
     if (!target.routine) return {false, core_->resolver.refusal(name, signature)};
-    return run(*target.routine, target.library, words);
+    return run(*target.routine, target.library, signature, words);
 }
 
 void Host::call_within(size_t library, std::string_view name, const Arguments& arguments) {
     Resolution target = core_->resolver.resolve_within(library, name, arguments.signature());
     if (!target.routine) throw CallFault(target.refusal);
-    const CallResult result = run(*target.routine, library, arguments.words());
+    const CallResult result =
+        run(*target.routine, library, arguments.signature(), arguments.words());
     if (!result.ok) throw CallFault(result.message);
 }
 
-CallResult Host::run(const Routine& routine, size_t library, std::span<const uint16_t> words) {
+CallResult Host::run(const Routine& routine, size_t library, Signature signature,
+                     std::span<const uint16_t> words) {
     platform::Regs& cpu = pc_.cpu();
     platform::Memory& m = memory();
     // Between calls DS = SS = the data segment with DF clear, whatever a
@@ -337,7 +308,7 @@ CallResult Host::run(const Routine& routine, size_t library, std::span<const uin
     m.write_bytes(cpu.ss, cpu.sp, frame_image);
     cpu.bp = cpu.sp;
 
-    Frame frame(*this, routine, library, core_->private_data[library], words.size());
+    Frame frame(*this, routine, library, core_->private_data[library], signature);
     try {
         routine.entry(frame);
     } catch (const CallFault& fault) {

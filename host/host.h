@@ -191,8 +191,10 @@ class Host {
     CallResult call(std::string_view name, Signature signature, std::span<const uint16_t> words);
     // A call of `name` among the routines of library number `library`.
     void call_within(size_t library, std::string_view name, const Arguments& arguments);
-    // The frame of one call of a resolved routine, and its checks.
-    CallResult run(const Routine& routine, size_t library, std::span<const uint16_t> words);
+    // The frame of one call of a resolved routine, its arguments of the
+    // shape `signature`, and its checks.
+    CallResult run(const Routine& routine, size_t library, Signature signature,
+                   std::span<const uint16_t> words);
 
     platform::Pc& pc_;
     Runtime* runtime_ = nullptr;

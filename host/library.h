@@ -57,8 +57,20 @@ struct Routine {
     uint16_t arguments = 0;  // as the CALL lists them
     RoutineEntry entry = nullptr;
     uint32_t array_arguments = 0;  // whole_arrays(...) of them; none unless given
+    // `arguments` is the fewest: a CALL may pass more, each a single value
+    // (ABSOLUTE, whose routine takes what the program gives it).
+    bool more_arguments = false;
 
     constexpr Signature signature() const { return {arguments, array_arguments}; }
+    // Whether a CALL with arguments of the shape `call` fits.
+    constexpr bool accepts(Signature call) const {
+        if (!more_arguments) return call == signature();
+        return call.arguments >= arguments && call.whole_arrays == array_arguments;
+    }
+    // The shape of this routine's argument list in a CALL it accepts.
+    constexpr Signature signature_in(Signature call) const {
+        return more_arguments ? Signature{call.arguments, array_arguments} : signature();
+    }
 };
 
 // --- private data

@@ -37,6 +37,13 @@ void check_reach(uint64_t end) {
     if (end > UINT32_MAX) throw BasicError{basic_error::bad_record_number};
 }
 
+// LOC, LOF and SEEK give a LONG: a position it cannot hold (SEEK after the
+// last byte of a file of the largest size) is Overflow, never negative.
+uint32_t as_long(uint64_t position) {
+    if (position > uint64_t(INT32_MAX)) throw BasicError{basic_error::overflow};
+    return uint32_t(position);
+}
+
 // The offset of record `index` (from 0) of `bytes` bytes each.
 uint32_t record_offset(uint64_t index, uint64_t bytes) {
     check_reach((index + 1) * bytes);
@@ -199,20 +206,20 @@ void FileTable::seek(int number, uint32_t position) {
 uint32_t FileTable::seek_position(int number) {
     OpenFile& f = disk_file(number);
     if (f.mode == FileMode::random) return f.next / f.record_length + 1;
-    return position(f) + 1;
+    return as_long(uint64_t(position(f)) + 1);
 }
 
 uint32_t FileTable::loc(int number) {
     if (file(number).basic == BasicDevice::serial) return 0;  // characters waiting: none come
     OpenFile& f = disk_file(number);
-    if (f.mode == FileMode::random || f.mode == FileMode::binary) return f.last;
+    if (f.mode == FileMode::random || f.mode == FileMode::binary) return as_long(f.last);
     return position(f) / sequential_block;
 }
 
 uint32_t FileTable::lof(int number) {
     OpenFile& f = disk_file(number);
     if (f.mode == FileMode::output || f.mode == FileMode::append) flush(f);
-    return size(f);
+    return as_long(size(f));
 }
 
 }  // namespace qbkit::host

@@ -189,7 +189,7 @@ const Routine* Resolver::find(std::string_view name) const {
 
 Target Resolver::target(std::string_view name, Signature call) const {
     const Entry* entry = names_->lookup(name);
-    if (!entry || !entry->resolved || entry->resolved->routine->signature() != call) return {};
+    if (!entry || !entry->resolved || !entry->resolved->routine->accepts(call)) return {};
     return {entry->resolved->routine, entry->resolved->library};
 }
 
@@ -224,7 +224,7 @@ Resolution Resolver::resolve_within(size_t library, std::string_view name, Signa
     if (const Entry* entry = names_->lookup(name))
         for (const Export& e : entry->exporters)
             if (e.library == library) {
-                if (e.routine->signature() != call) return {.refusal = mismatch(*e.routine, call)};
+                if (!e.routine->accepts(call)) return {.refusal = mismatch(*e.routine, call)};
                 return {e.routine, e.library, {}};
             }
     return {.refusal = ascii_upper(name) + " is not a routine of " +
@@ -233,11 +233,12 @@ Resolution Resolver::resolve_within(size_t library, std::string_view name, Signa
 
 std::string Resolver::mismatch(const Routine& routine, Signature call) {
     const Signature takes = routine.signature();
-    if (call.arguments != takes.arguments)
+    if (routine.more_arguments ? call.arguments < takes.arguments
+                               : call.arguments != takes.arguments)
         return "Argument-count mismatch: " + std::string(routine.name) + " takes " +
-               counted(takes.arguments, "argument") + ", this CALL passes " +
-               std::to_string(call.arguments);
-    for (int n = 0; n < takes.arguments; ++n) {
+               (routine.more_arguments ? "at least " : "") + counted(takes.arguments, "argument") +
+               ", this CALL passes " + std::to_string(call.arguments);
+    for (int n = 0; n < call.arguments; ++n) {
         if (takes.is_array(n) == call.is_array(n)) continue;
         const std::string which = "Parameter type mismatch: argument " + std::to_string(n + 1) +
                                   " of " + std::string(routine.name);

@@ -40,6 +40,7 @@ inline constexpr uint16_t break_flag      = 0x71;  // byte: bit 7 = Ctrl+Break s
 inline constexpr uint16_t kb_ring_start   = 0x80;  // word: ring start (AT BIOS)
 inline constexpr uint16_t kb_ring_stop    = 0x82;  // word: ring end (AT BIOS)
 inline constexpr uint16_t screen_rows_m1  = 0x84;  // byte: rows - 1 (EGA and later)
+inline constexpr uint16_t char_height     = 0x85;  // word: scan lines of a character (EGA and later)
 inline constexpr uint16_t print_screen    = 0x100; // byte: INT 05h status (0050:0000)
 // clang-format on
 inline constexpr int cursor_slots = 8;  // cursor_pos holds one per page 0-7
@@ -125,6 +126,8 @@ inline constexpr uint16_t ems_driver_segment = 0x0C00;  // INT 67h points here
 inline constexpr uint16_t ems_name_offset = 10;         // "EMMXXXX0" in the header
 inline constexpr uint16_t data_segment = 0x1000;        // the host's DS = SS
 inline constexpr uint16_t bios_rom_segment = 0xF000;    // where vectors point
+inline constexpr uint16_t vector_entries = 0xFF00;      // there: vector n's entry at + n
+inline constexpr uint16_t cpu_return_offset = 0xFEFE;   // there: where machine code returns
 }  // namespace memory_map
 
 // The BIOS data area field by field, each in its width: BiosDataView reads
@@ -181,6 +184,7 @@ class BasicBiosData {
     uint8_t crt_mode_control() const { return byte(bda::crt_mode_ctl); }
     uint8_t crt_palette() const { return byte(bda::crt_palette); }
     uint8_t rows_minus_one() const { return byte(bda::screen_rows_m1); }
+    uint16_t char_height() const { return word(bda::char_height); }
     uint8_t print_screen_status() const { return byte(bda::print_screen); }
     void set_video_mode(uint8_t mode) requires writable { set_byte(bda::video_mode, mode); }
     void set_screen_columns(uint16_t columns) requires writable {
@@ -199,6 +203,7 @@ class BasicBiosData {
     }
     void set_crt_palette(uint8_t value) requires writable { set_byte(bda::crt_palette, value); }
     void set_rows_minus_one(uint8_t rows) requires writable { set_byte(bda::screen_rows_m1, rows); }
+    void set_char_height(uint16_t lines) requires writable { set_word(bda::char_height, lines); }
     void set_print_screen_status(uint8_t status) requires writable {
         set_byte(bda::print_screen, status);
     }

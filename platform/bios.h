@@ -28,4 +28,20 @@ inline constexpr uint8_t mono80 = 0x07;
 // False when the adapter cannot show that mode.
 bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory);
 
+// The graphics half of the video BIOS (video_graphics.cpp).
+struct GraphicsMode;
+// Sets a graphics mode: data area, card registers and colours, memory
+// cleared unless `keep_memory`. False when the adapter lacks the mode.
+bool set_graphics_mode(Pc& pc, const GraphicsMode& mode, bool keep_memory);
+// Leaves a graphics mode for a text mode: A000h plain memory again and the
+// text colours loaded.
+void show_text_mode(Pc& pc);
+// In a graphics mode INT 10h draws characters in the colour of BL; bit 7
+// XORs them in, except in mode 13h, where it is part of the colour.
+bool draws_xor(const GraphicsMode& mode, uint8_t colour);
+// INT 10h functions in a graphics mode, and those only a graphics-capable
+// BIOS has; false when `regs` asks for none of them (the text services
+// answer it).
+bool graphics_video_service(Pc& pc, Regs& regs);
+
 }  // namespace qbkit::platform

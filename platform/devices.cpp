@@ -136,16 +136,23 @@ OutputFile::~OutputFile() {
 
 // Straight to the file, unbuffered: a device writes little at a time, and
 // what it wrote must be there even after a forced exit.
-void OutputFile::write(std::string_view bytes) {
+bool no_room(int host_error) {
+    return host_error == ENOSPC || host_error == EDQUOT || host_error == EFBIG;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+    if (failed_) return false;
     while (fd_ >= 0 && !bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             failed_ = true;
-            return;
+            error_ = written < 0 ? errno : ENOSPC;  // nothing taken: no room
+            return false;
         }
         bytes.remove_prefix(size_t(written));
     }
+    return true;
 }
 
 // --- 8250 UART
@@ -227,7 +234,8 @@ void Serial8250::set_modem_status(uint8_t value) {
 
 namespace {
 
-constexpr uint8_t printer_ready = 0xD8;  // not busy, no acknowledge, selected, no error
+constexpr uint8_t printer_ready = 0xD8;     // not busy, no acknowledge, selected, no error
+constexpr uint8_t printer_no_error = 0x08;  // status bit 3, low on an error
 constexpr uint8_t control_unused_bits = 0xE0;
 
 }  // namespace
@@ -239,7 +247,7 @@ uint8_t Printer::in(uint16_t port) {
         case 0:
             return data_;
         case 1:
-            return printer_ready;
+            return file_.failed() ? uint8_t(printer_ready & ~printer_no_error) : printer_ready;
         default:
             return uint8_t(control_ | control_unused_bits);
     }
@@ -259,9 +267,9 @@ void Printer::out(uint16_t port, uint8_t value) {
     }
 }
 
-void Printer::print(std::string_view text) {
+bool Printer::print(std::string_view text) {
     output_ += text;
-    file_.write(text);
+    return file_.write(text);
 }
 
 const std::string& Printer::output() const {

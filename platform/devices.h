@@ -78,6 +78,11 @@ class SystemPort : public PortDevice {
     std::function<void(bool on, double hz)> listener_;
 };
 
+// Whether a host errno says a write found no room: a full disk, a quota,
+// the file-size limit (SIGXFSZ is ignored, so the write fails with EFBIG).
+// DOS cuts such a write short, which BASIC reports as Disk full.
+bool no_room(int host_error);
+
 // A host file that receives a device's output as it is written, so that
 // nothing printed or sent is lost however the program ends.
 class OutputFile {
@@ -90,11 +95,17 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     // A file was named and cannot be written.
     bool failed() const { return failed_; }
-    void write(std::string_view bytes);
+    // The errno of the first write that failed (0 for none, or when the
+    // file could not be created at all).
+    int error() const { return error_; }
+    bool out_of_room() const { return no_room(error_); }
+    // False when the file refused the bytes, now or before.
+    bool write(std::string_view bytes);
 
   private:
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // An 8250 UART at 3F8h or 2F8h.
@@ -108,6 +119,7 @@ class Serial8250 : public PortDevice {
     uint8_t modem_control() const;         // bit 0 DTR
     void set_modem_status(uint8_t value);  // what +6 reads, bit 7 carrier detect
     const OutputFile& transmit_file() const { return transmitted_; }
+    uint16_t base() const { return base_; }
 
   private:
     bool dlab() const;
@@ -128,7 +140,9 @@ class Printer : public PortDevice {
     explicit Printer(const std::filesystem::path& file = {});
     uint8_t in(uint16_t port) override;
     void out(uint16_t port, uint8_t value) override;
-    void print(std::string_view text);
+    // False when the printer file refused the text; the status port then
+    // shows an error.
+    bool print(std::string_view text);
     const std::string& output() const;  // everything printed so far
     const OutputFile& file() const { return file_; }
 

@@ -248,5 +248,17 @@ TEST(DeviceFiles, PrinterAndSerialOutputReachTheirFilesAtOnce) {
     EXPECT_TRUE(Pc(unwritable).printer().file().failed());
 }
 
+// A printer file that refuses what is printed (a full disk): the printer
+// says so to its caller and shows an error on its status port.
+TEST(DeviceFiles, APrinterFileWithoutRoomFailsVisibly) {
+    PcConfig config;
+    config.printer_file = "/dev/full";
+    Pc pc(config);
+    EXPECT_EQ(pc.in(0x379) & 0x08, 0x08);  // no error yet
+    EXPECT_FALSE(pc.printer().print("lost"));
+    EXPECT_TRUE(pc.printer().file().out_of_room());
+    EXPECT_EQ(pc.in(0x379) & 0x08, 0);  // the error line is low
+}
+
 }  // namespace
 }  // namespace qbkit::platform

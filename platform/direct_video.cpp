@@ -43,8 +43,13 @@ Video video(const Memory& memory) {
     return {mono, segment_of(mono), columns(memory), status_port(memory)};
 }
 
+int pages_of(const Pc& pc, uint32_t page_bytes) {
+    return int(std::min<uint32_t>(pc.video_memory_bytes() / std::max<uint32_t>(page_bytes, 1),
+                                  bda::cursor_slots));
+}
+
 int pages(const Pc& pc) {
-    return int(pc.video_memory_bytes() / video::colour_page_bytes);
+    return pages_of(pc, video::colour_page_bytes);
 }
 
 bool page_exists(const Pc& pc, int page) {

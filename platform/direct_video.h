@@ -65,9 +65,13 @@ constexpr bool row_on_screen(int row) {
 
 // Pages 4096 bytes apart that the adapter's text memory holds: 1 on the
 // monochrome adapter, 4 in a CGA's 16 KB, 8 in the 32 KB an EGA or VGA
-// shows at B800h.
+// shows at B800h (the rule of pages_of).
 int pages(const Pc& pc);
 bool page_exists(const Pc& pc, int page);
+// The rule both follow, the video BIOS for each mode too: as many pages of
+// `page_bytes` as the adapter's text memory holds, up to the BIOS's eight
+// cursor slots.
+int pages_of(const Pc& pc, uint32_t page_bytes);
 
 // The part of a run of `count` cells from (row, column), in rows of
 // `columns` cells, that lies on one page of 25 such rows. The run goes on

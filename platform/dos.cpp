@@ -16,15 +16,17 @@
 #include "platform/exit.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 
 namespace qbkit::platform {
 
 namespace fs = std::filesystem;
+using ascii::bel, ascii::cr, ascii::lf, ascii::tab;
+constexpr uint8_t bs = ascii::backspace;
 
 namespace {
 
 // clang-format off
-constexpr uint8_t  cr = 0x0D, lf = 0x0A, bs = 0x08, bel = 0x07, tab = 0x09;
 constexpr uint8_t  string_end = '$';                // end of a 09h string
 constexpr uint16_t max_console_string = 0xFFFF;     // 09h gives up after a segment
 constexpr int      tab_columns = 8;

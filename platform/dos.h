@@ -43,6 +43,7 @@ inline constexpr uint16_t invalid_drive      = 15;
 inline constexpr uint16_t current_directory  = 16;
 inline constexpr uint16_t not_same_device    = 17;
 inline constexpr uint16_t no_more_files      = 18;
+inline constexpr uint16_t write_fault        = 29;
 inline constexpr uint16_t sharing_violation  = 32;
 inline constexpr uint16_t file_exists        = 80;
 // clang-format on
@@ -216,6 +217,10 @@ class Dos {
     static constexpr int handle_count = 20;   // DOS's file table per process
     static constexpr int max_path = 128;      // longest name a caller passes
     static constexpr int max_directory = 63;  // longest current directory
+    // The largest file, in bytes: 2 GiB - 1, the most a FAT16 volume of DOS
+    // 3.30 holds and what BASIC's LONG positions (LOF, LOC, SEEK) reach. A
+    // write past it is cut short there, as on a full disk.
+    static constexpr uint32_t max_file_bytes = 0x7FFFFFFF;
 
   private:
     struct Drive {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -297,7 +298,12 @@ void Dos::write(Regs& r) {
             for (uint8_t c : buffer) console_out(c);
             return;
         case Device::printer:
-            pc_.printer().print(std::string(buffer.begin(), buffer.end()));
+            if (!pc_.printer().print(std::string(buffer.begin(), buffer.end()))) {
+                // The printer's file refused it: no room is a short write
+                // (Disk full), anything else the device's fault.
+                if (!pc_.printer().file().out_of_room()) return fail(r, dos_error::write_fault);
+                r.ax = 0;
+            }
             return;
         case Device::aux:
         case Device::null:
@@ -308,11 +314,16 @@ void Dos::write(Regs& r) {
     f->written = true;
     if (buffer.empty()) {
         // A write of nothing cuts or extends the file to the pointer.
-        if (::ftruncate(f->fd, off_t(f->position)) != 0) fail(r, dos_error::access_denied);
+        if (f->position > max_file_bytes || ::ftruncate(f->fd, off_t(f->position)) != 0)
+            fail(r, dos_error::access_denied);
         return;
     }
-    ssize_t n = ::pwrite(f->fd, buffer.data(), buffer.size(), off_t(f->position));
-    if (n < 0 && errno != ENOSPC) return fail(r, dos_error::access_denied);
+    // A file stops at its largest size: what does not fit is not written,
+    // as on a full disk, and the pointer never wraps over the file's start.
+    const uint32_t room = f->position < max_file_bytes ? max_file_bytes - f->position : 0;
+    const size_t count = std::min<size_t>(buffer.size(), room);
+    ssize_t n = count == 0 ? 0 : ::pwrite(f->fd, buffer.data(), count, off_t(f->position));
+    if (n < 0 && !no_room(errno)) return fail(r, dos_error::access_denied);
     const uint16_t written = n < 0 ? 0 : uint16_t(n);  // a full disk writes short
     f->position += written;
     r.ax = written;
@@ -327,7 +338,10 @@ void Dos::seek(Regs& r) {
     if (r.al() == seek_from_end && f->device == Device::file) {
         struct stat st {};
         ::fstat(f->fd, &st);
-        base = st.st_size;
+        // A host file larger than DOS files grow ends, for DOS, at their
+        // largest size: a write from there is refused, never made at a
+        // wrapped offset.
+        base = std::min<int64_t>(st.st_size, max_file_bytes);
     }
     const auto distance = int32_t(uint32_t(r.cx) << 16 | r.dx);
     // The pointer is an unsigned 32-bit number, as in DOS.

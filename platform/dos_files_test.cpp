@@ -35,6 +35,39 @@ TEST_F(DosFiles, WriteOfNothingCutsTheFileAtThePointer) {
     EXPECT_EQ(host_read(c() / "CUT.TXT"), "abc");
 }
 
+// Sparse host files stand in for big ones: nothing near 2 GiB is written.
+TEST_F(DosFiles, AFileStopsAtItsLargestSizeAndThePointerNeverWraps) {
+    constexpr uint32_t largest = Dos::max_file_bytes;
+    close(created("BIG.DAT"));
+    fs::resize_file(c() / "BIG.DAT", largest - 4);
+    const uint16_t h = handle_of("BIG.DAT", read_write);
+    EXPECT_EQ(seek(h, 2, 0), largest - 4);
+    EXPECT_EQ(write(h, "0123456789").ax, 4);  // cut short, as on a full disk
+    EXPECT_EQ(seek(h, 1, 0), largest);
+    EXPECT_EQ(write(h, "x").ax, 0);
+    EXPECT_EQ(seek(h, 1, 1), largest + 1);
+    EXPECT_TRUE(write(h, "").cf);  // nor grown to a pointer past the end
+    EXPECT_EQ(seek(h, 0, 0x7FFFFFF0), 0x7FFFFFF0u);
+    EXPECT_EQ(read(h, 100), std::string(11, '\0') + "0123");
+    EXPECT_EQ(seek(h, 0, 0), 0u);
+    EXPECT_EQ(read(h, 4), std::string(4, '\0'));  // the start is not written over
+    close(h);
+    EXPECT_EQ(fs::file_size(c() / "BIG.DAT"), largest);
+}
+
+TEST_F(DosFiles, AHostFileLargerThanDosFilesEndsAtTheLargestSize) {
+    constexpr uint64_t five_gib = uint64_t(5) << 30;
+    close(created("HUGE.DAT"));
+    fs::resize_file(c() / "HUGE.DAT", five_gib);
+    const uint16_t h = handle_of("HUGE.DAT", read_write);
+    EXPECT_EQ(seek(h, 2, 0), Dos::max_file_bytes);
+    EXPECT_EQ(write(h, "tail").ax, 0);
+    EXPECT_EQ(seek(h, 0, 0), 0u);
+    EXPECT_EQ(read(h, 2), std::string(2, '\0'));
+    close(h);
+    EXPECT_EQ(fs::file_size(c() / "HUGE.DAT"), five_gib);
+}
+
 TEST_F(DosFiles, CreateTruncatesAnExistingFileKeepingItsHostName) {
     host_write(c() / "ReadMe.Txt", "old contents");
     uint16_t h = created("README.TXT");

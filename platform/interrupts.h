@@ -27,10 +27,29 @@ inline constexpr uint8_t read_cell           = 0x08;  // character and attribute
 inline constexpr uint8_t write_cell          = 0x09;  // character and attribute, cursor unmoved
 inline constexpr uint8_t write_character     = 0x0A;  // character only, cursor unmoved
 inline constexpr uint8_t set_colour_palette  = 0x0B;  // BH 0: border colour, BH 1: graphics palette
+inline constexpr uint8_t write_pixel         = 0x0C;  // AL colour (bit 7: XOR), BH page, CX x, DX y
+inline constexpr uint8_t read_pixel          = 0x0D;  // BH page, CX x, DX y: AL colour
 inline constexpr uint8_t teletype            = 0x0E;
 inline constexpr uint8_t video_state         = 0x0F;
+inline constexpr uint8_t palette             = 0x10;  // EGA/VGA palette registers and DAC, by AL
 inline constexpr uint8_t alternate_select    = 0x12;  // EGA information when BL = 10h
 // clang-format on
+// AL of function 10h.
+namespace pal {
+// clang-format off
+inline constexpr uint8_t set_register    = 0x00;  // BL register, BH value
+inline constexpr uint8_t set_border      = 0x01;  // BH value
+inline constexpr uint8_t set_all         = 0x02;  // ES:DX 16 registers and the border
+inline constexpr uint8_t blink_intensity = 0x03;  // BL 0 intensity, 1 blink
+inline constexpr uint8_t read_register   = 0x07;  // BL register: BH value (VGA)
+inline constexpr uint8_t read_border     = 0x08;  // BH value (VGA)
+inline constexpr uint8_t read_all        = 0x09;  // ES:DX 17 bytes (VGA)
+inline constexpr uint8_t set_dac         = 0x10;  // BX entry, DH red, CH green, CL blue
+inline constexpr uint8_t set_dac_block   = 0x12;  // BX first, CX count, ES:DX red, green, blue ...
+inline constexpr uint8_t read_dac        = 0x15;  // BX entry: DH, CH, CL
+inline constexpr uint8_t read_dac_block  = 0x17;  // BX first, CX count, to ES:DX
+// clang-format on
+}  // namespace pal
 }  // namespace int10
 
 // INT 11h: equipment word; INT 12h: memory size (no functions).

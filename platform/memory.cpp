@@ -27,6 +27,10 @@ void fill_with_pair(uint8_t* bytes, size_t count, std::array<uint8_t, 2> pair) {
 void Memory::fill_pairs(uint16_t segment, uint16_t offset, uint32_t count,
                         std::array<uint8_t, 2> pair) {
     for_each_piece(segment, offset, count, [&](uint32_t address, size_t done, size_t n) {
+        if (on_device(address, n)) {
+            for (size_t i = 0; i < n; ++i) put(uint32_t(address + i), pair[(done + i) % 2]);
+            return;
+        }
         // A piece after an odd number of bytes starts with the pair's second byte.
         const std::array<uint8_t, 2> piece = done % 2 ? std::array{pair[1], pair[0]} : pair;
         fill_with_pair(writable(address, n, shown(n, piece.data())), n, piece);
@@ -62,7 +66,7 @@ void Memory::scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t
     if (window_bytes == 0) return;
     ++scrolls_;
     const uint32_t window = linear(segment, first);
-    if (!is_flat(first, window, window_bytes))
+    if (!is_flat(first, window, window_bytes) || on_device(window, window_bytes))
         return scroll_wrapping(segment, first, row_bytes, window_bytes, fill);
     const bool same_window =
         is_held() && held_first_ == window && held_.rows == rows && held_.row_bytes == row_bytes;
@@ -95,12 +99,36 @@ void Memory::scroll_wrapping(uint16_t segment, uint16_t first, uint16_t row_byte
 }
 
 void Memory::watch() const {
-    watch_first_ = held_first_;
-    watch_end_ = held_end_;
+    watch_first_ = std::min(held_first_, device_first_);
+    watch_end_ = std::max(held_end_, device_end_);
     if (trace_) {
         watch_first_ = std::min(watch_first_, video_first);
         watch_end_ = std::max(watch_end_, video_end);
     }
+}
+
+uint8_t Memory::load(uint32_t address) const {
+    if (touches_held(address, 1)) settle();
+    const uint8_t value =
+        on_device(address, 1) ? device_->read(address - device_first_) : bytes_[address];
+    if (trace_ && touches_video(address, 1)) record(TraceKind::video_read, address, 1, value);
+    return value;
+}
+
+void Memory::put(uint32_t address, uint8_t value) {
+    if (touches_video(address, 1)) ++video_stores_;
+    if (!on_device(address, 1)) {
+        *writable(address, 1, value) = value;
+        return;
+    }
+    if (trace_) record_store(address, 1, value);
+    device_->write(address - device_first_, value);
+}
+
+void Memory::copy_through_device(uint16_t to_segment, uint16_t to, uint16_t from_segment,
+                                 uint16_t from, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        write8(to_segment, uint16_t(to + i), read8(from_segment, uint16_t(from + i)));
 }
 
 void Memory::record(TraceKind kind, uint32_t address, size_t count, uint16_t value) const {

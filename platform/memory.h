@@ -19,6 +19,19 @@ inline constexpr uint32_t memory_bytes = 1u << 20;
 inline constexpr uint32_t video_first = 0xA0000;  // start of the adapters' memory
 inline constexpr uint32_t video_end = 0xC0000;    // one past its end
 
+// Memory that is not plain bytes: a device that answers the reads and stores
+// of a window of the address space (the EGA/VGA planes behind A0000h in a
+// planar mode, where a store goes through the graphics controller and a read
+// loads its latches). Offsets are from the window's start.
+class MemoryDevice {
+  public:
+    virtual uint8_t read(uint32_t offset) = 0;
+    virtual void write(uint32_t offset, uint8_t value) = 0;
+
+  protected:
+    ~MemoryDevice() = default;
+};
+
 // linear = (segment x 16 + offset) mod 2^20, as on the 8086.
 constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((uint32_t{segment} << 4) + offset) & (memory_bytes - 1);
@@ -39,7 +52,9 @@ class Memory {
     }
 
     uint8_t read8(uint16_t segment, uint16_t offset) const {
-        return *readable(linear(segment, offset), 1);
+        const uint32_t address = linear(segment, offset);
+        if (watched(address, 1)) return load(address);
+        return bytes_[address];
     }
     void write8(uint16_t segment, uint16_t offset, uint8_t value) {
         store(linear(segment, offset), value);
@@ -47,14 +62,14 @@ class Memory {
     // Little-endian word; the high byte sits at offset + 1 within the segment.
     uint16_t read16(uint16_t segment, uint16_t offset) const {
         const uint32_t address = linear(segment, offset);
-        if (!is_flat(offset, address, 2))
+        if (!is_flat(offset, address, 2) || on_device(address, 2))
             return uint16_t(read8(segment, offset) | read8(segment, uint16_t(offset + 1)) << 8);
         const uint8_t* word = readable(address, 2);
         return uint16_t(word[0] | word[1] << 8);
     }
     void write16(uint16_t segment, uint16_t offset, uint16_t value) {
         const uint32_t address = linear(segment, offset);
-        if (!is_flat(offset, address, 2)) {
+        if (!is_flat(offset, address, 2) || on_device(address, 2)) {
             write8(segment, offset, uint8_t(value));
             write8(segment, uint16_t(offset + 1), uint8_t(value >> 8));
             return;
@@ -75,7 +90,10 @@ class Memory {
     // block copy for each piece that wraps neither the segment nor 1 MiB.
     void read_bytes(uint16_t segment, uint16_t offset, std::span<uint8_t> out) const {
         for_each_piece(segment, offset, out.size(), [&](uint32_t address, size_t done, size_t n) {
-            std::memcpy(out.data() + done, readable(address, n), n);
+            if (on_device(address, n))
+                for (size_t i = 0; i < n; ++i) out[done + i] = load(uint32_t(address + i));
+            else
+                std::memcpy(out.data() + done, readable(address, n), n);
         });
     }
     void write_bytes(uint16_t segment, uint16_t offset, std::span<const uint8_t> in) {
@@ -93,6 +111,8 @@ class Memory {
     void copy_bytes(uint16_t to_segment, uint16_t to, uint16_t from_segment, uint16_t from,
                     uint16_t count) {
         const uint32_t target = linear(to_segment, to), source = linear(from_segment, from);
+        if (on_device(target, count) || on_device(source, count))
+            return copy_through_device(to_segment, to, from_segment, from, count);
         if (is_flat(to, target, count) && is_flat(from, source, count)) {
             const uint8_t* copied = readable(source, count);
             std::memmove(writable(target, count, shown(count, copied)), copied, count);
@@ -109,6 +129,10 @@ class Memory {
     }
     void fill(uint16_t segment, uint16_t offset, uint32_t count, uint8_t value) {
         for_each_piece(segment, offset, count, [&](uint32_t address, size_t, size_t n) {
+            if (on_device(address, n)) {
+                for (size_t i = 0; i < n; ++i) put(uint32_t(address + i), value);
+                return;
+            }
             const std::array<uint8_t, 2> both{value, value};
             std::memset(writable(address, n, shown(n, both.data())), value, n);
             count_video_stores(address, n);
@@ -162,13 +186,42 @@ class Memory {
         watch();
     }
 
+    // Lets `device` answer linear [first, end) instead of the array (nullptr:
+    // the array again). The bytes of the array there are left as they were.
+    void map_device(MemoryDevice* device, uint32_t first, uint32_t end) {
+        settle();
+        device_ = device;
+        device_first_ = device ? first : none_held;
+        device_end_ = device ? end : 0;
+        watch();
+    }
+
   private:
     void store(uint32_t address, uint8_t value) {
+        if (watched(address, 1)) return put(address, value);
         if (address >= video_first && address < video_end) ++video_stores_;
-        *writable(address, 1, value) = value;
+        bytes_[address] = value;
     }
+    // One byte inside the watched range: a held scroll settled or written
+    // into, the trace told, the device asked. Out of line: the common
+    // accesses stay small.
+    uint8_t load(uint32_t address) const;
+    void put(uint32_t address, uint8_t value);
+    // Whether `count` bytes at `address` touch the device's window.
+    bool on_device(uint32_t address, size_t count) const {
+        return address + count > device_first_ && address < device_end_;
+    }
+    // A copy from or to the device: byte after byte, each read before its
+    // store, as a string move of the CPU makes it (so that latched copies
+    // through the graphics controller work).
+    void copy_through_device(uint16_t to_segment, uint16_t to, uint16_t from_segment, uint16_t from,
+                             uint16_t count);
     // Bytes that wrap neither the segment nor 1 MiB.
     void write_piece(uint32_t address, std::span<const uint8_t> piece) {
+        if (on_device(address, piece.size())) {
+            for (size_t i = 0; i < piece.size(); ++i) put(uint32_t(address + i), piece[i]);
+            return;
+        }
         std::memcpy(writable(address, piece.size(), shown(piece.size(), piece.data())),
                     piece.data(), piece.size());
         count_video_stores(address, piece.size());
@@ -192,7 +245,7 @@ class Memory {
 
     // --- the watched range
     // Accesses inside it take the slow path: the window of a held scroll,
-    // and all of video memory while a trace is attached. With neither, an
+    // the device's window, and all of video memory while a trace is attached. With neither, an
     // empty range above all memory. The one test of every access is all
     // that tracing and the held scroll cost it; the trace adds none to an
     // untraced access. Below the range is the common case, tested first.
@@ -289,6 +342,9 @@ class Memory {
     static constexpr uint32_t none_held = UINT32_MAX;
     mutable uint32_t held_first_ = none_held, held_end_ = 0;
     mutable uint32_t watch_first_ = none_held, watch_end_ = 0;
+    // The device and its window; none: an empty range above all memory.
+    MemoryDevice* device_ = nullptr;
+    uint32_t device_first_ = none_held, device_end_ = 0;
 };
 
 }  // namespace qbkit::platform

@@ -8,6 +8,7 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
@@ -16,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/uart.h"
+#include "platform/video_card.h"
 
 namespace qbkit::platform {
 
@@ -23,7 +25,7 @@ namespace {
 
 constexpr uint8_t iret_opcode = 0xCF;
 // Every vector points at its own IRET in the BIOS segment, from here on.
-constexpr uint16_t vector_stub_offset = 0xFF00;
+constexpr uint16_t vector_stub_offset = memory_map::vector_entries;
 constexpr uint16_t ems_entry_offset = 0x0012;  // just past the device header
 
 // The frontend of a PC nobody watches: no screen, no keys.
@@ -81,12 +83,12 @@ Pc::Pc(PcConfig config)
     if (config_.adapter == Adapter::mda) config_.columns = 80;
     if (config_.columns != 40) config_.columns = 80;
 
-    lay_out_vectors(memory_);
-    lay_out_bios_data(*this);
-
     crt_status_ = std::make_unique<CrtStatus>(config_.retrace);
     crt_status_->set_frame_hook([this] { frontend().present(); });
-    attach(uint16_t(BiosDataView(memory_).crtc_base() + video::status_from_crtc), 1, *crt_status_);
+    video_card_ = std::make_unique<VideoCard>(config_.adapter, *crt_status_);
+    lay_out_vectors(memory_);
+    lay_out_bios_data(*this);
+    attach_video(BiosDataView(memory_).crtc_base());
     system_port_ = std::make_unique<SystemPort>();
     attach(port::pit_channel2, 2, *system_port_);
     attach(port::system_b, 1, *system_port_);
@@ -117,6 +119,26 @@ Pc::Pc(PcConfig config)
 
 Pc::~Pc() = default;
 
+// The status register answers at CRTC base + 6; on the EGA and VGA through
+// the card, whose attribute flip-flop a read of it resets.
+void Pc::attach_video(uint16_t crtc_base) {
+    const auto status = uint16_t(crtc_base + video::status_from_crtc);
+    switch (config_.adapter) {
+        case Adapter::mda:
+            attach(status, 1, *crt_status_);
+            return;
+        case Adapter::cga:
+            attach(status, 1, *crt_status_);
+            attach(vport::cga_mode, 2, *video_card_);
+            return;
+        case Adapter::ega:
+        case Adapter::vga:
+            attach(status, 1, *video_card_);
+            attach(vport::first, vport::count, *video_card_);
+            return;
+    }
+}
+
 void Pc::install(uint8_t vector, InterruptHandler handler) {
     vectors_[vector] = handler;
 }
@@ -127,6 +149,26 @@ void Pc::interrupt(uint8_t vector, Regs& regs) {
         vectors_[vector](*this, regs);
     else
         unhandled(vector, regs);
+}
+
+std::optional<uint8_t> Pc::service_at(uint16_t segment, uint16_t offset) const {
+    const uint32_t at = linear(segment, offset);
+    const uint32_t entries = linear(memory_map::bios_rom_segment, vector_stub_offset);
+    if (at >= entries && at < entries + 256) return uint8_t(at - entries);
+    if (ems_->installed() && at == linear(memory_map::ems_driver_segment, ems_entry_offset))
+        return int67::vector;
+    return std::nullopt;
+}
+
+bool Pc::is_hooked(uint8_t vector) const {
+    const uint16_t offset = memory_.read16(0, uint16_t(vector * 4));
+    const uint16_t segment = memory_.read16(0, uint16_t(vector * 4 + 2));
+    return service_at(segment, offset) != vector;
+}
+
+Cpu& Pc::processor() {
+    if (!processor_) processor_ = std::make_unique<Cpu>(*this);
+    return *processor_;
 }
 
 void Pc::unhandled(uint8_t vector, const Regs& regs) {

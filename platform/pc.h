@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/bda.h"
@@ -27,6 +28,8 @@ class Printer;
 class Mouse;
 class Ems;
 class Dos;
+class VideoCard;
+class Cpu;
 
 // The services are plain functions of the PC and the registers: they keep
 // their state in the PC, as the BIOS keeps it in its data area.
@@ -63,6 +66,15 @@ class Pc {
     void interrupt(uint8_t vector, Regs& regs);
     // Handlers call this for a function number they do not know.
     void unhandled(uint8_t vector, const Regs& regs);
+    // The vector whose built-in service starts at segment:offset, if any:
+    // each vector's own IRET in the BIOS segment, the EMS driver's entry.
+    std::optional<uint8_t> service_at(uint16_t segment, uint16_t offset) const;
+    // Whether the vector table sends `vector` elsewhere than to its
+    // built-in service: to code a program put there.
+    bool is_hooked(uint8_t vector) const;
+
+    // --- the processor for machine code, made when first asked for
+    Cpu& processor();
 
     // --- ports
     uint8_t in(uint16_t port);
@@ -89,11 +101,15 @@ class Pc {
     KeyboardController& keyboard() { return *keyboard_; }
     CrtStatus& crt_status() { return *crt_status_; }
     SystemPort& system_port() { return *system_port_; }
+    static constexpr int serial_adapters = 2;                  // COM1 and COM2 are modelled
     Serial8250& serial(int index) { return *serial_[index]; }  // 0 = COM1 at 3F8h
     Printer& printer() { return *printer_; }
     Mouse& mouse() { return *mouse_; }
     Ems& ems() { return *ems_; }
     Dos& dos() { return *dos_; }
+    // The colour adapter's registers and planes (see video_card.h).
+    VideoCard& video_card() { return *video_card_; }
+    const VideoCard& video_card() const { return *video_card_; }
 
     // --- the frontend (a silent one until a frontend attaches)
     // nullptr detaches: the silent frontend, which ends the program with
@@ -135,18 +151,21 @@ class Pc {
     using PortBlock = std::array<PortDevice*, 1 << port_block_bits>;
     std::array<std::unique_ptr<PortBlock>, (0x10000 >> port_block_bits)> port_blocks_;
     PortDevice* device_at(uint16_t port) const;
+    void attach_video(uint16_t crtc_base);
     std::unique_ptr<FrontendLink> silent_frontend_;
     FrontendLink* frontend_ = nullptr;
     bool console_line_open_ = false;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<KeyboardController> keyboard_;
     std::unique_ptr<CrtStatus> crt_status_;
+    std::unique_ptr<VideoCard> video_card_;
     std::unique_ptr<SystemPort> system_port_;
-    std::array<std::unique_ptr<Serial8250>, 2> serial_;
+    std::array<std::unique_ptr<Serial8250>, serial_adapters> serial_;
     std::unique_ptr<Printer> printer_;
     std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<Ems> ems_;
     std::unique_ptr<Dos> dos_;
+    std::unique_ptr<Cpu> processor_;
 };
 
 }  // namespace qbkit::platform

@@ -9,6 +9,25 @@
 namespace qbkit::platform {
 namespace {
 
+TEST(TextControlCodes, AreThoseOfAscii) {
+    EXPECT_EQ(ascii::bel, 0x07);
+    EXPECT_EQ(ascii::backspace, 0x08);
+    EXPECT_EQ(ascii::tab, 0x09);
+    EXPECT_EQ(ascii::lf, 0x0A);
+    EXPECT_EQ(ascii::cr, 0x0D);
+    EXPECT_EQ(ascii::ctrl_z, 0x1A);
+    EXPECT_EQ(ascii::esc, 0x1B);
+    EXPECT_EQ(ascii::blank, 0x20);
+    EXPECT_EQ(ascii::del, 0x7F);
+}
+
+TEST(TextUpperCase, IsThatOfTheLettersAToZAlone) {
+    EXPECT_EQ(ascii_upper("dir *.bas"), "DIR *.BAS");
+    EXPECT_EQ(ascii_upper(std::string_view("\x82t\xe9")), "\x82T\xe9");  // no locale's letters
+    EXPECT_TRUE(same_upper("Form.Dat", "FORM.DAT"));
+    EXPECT_FALSE(same_upper("FORM.DAT", "FORM.DA"));
+}
+
 bool any_byte_below_one_by_one(uint64_t word, uint8_t n) {
     for (int i = 0; i < 8; ++i)
         if (uint8_t(word >> (8 * i)) < n) return true;

@@ -6,8 +6,12 @@
 #include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/devices.h"
+#include "platform/direct_video.h"
+#include "platform/graphics.h"
 #include "platform/interrupts.h"
+#include "platform/palettes.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 
 namespace qbkit::platform {
 
@@ -58,10 +62,7 @@ class Screen {
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the
     // BIOS's eight cursor slots (one on the MDA, four of 80 columns on a CGA).
-    int page_count() const {
-        const uint32_t page_bytes = std::max<uint16_t>(data_.page_bytes(), 1);
-        return int(std::min<uint32_t>(pc_.video_memory_bytes() / page_bytes, bda::cursor_slots));
-    }
+    int page_count() const { return direct_video::pages_of(pc_, data_.page_bytes()); }
 
     // (row, column) of the cursor of `page`, from 0.
     std::pair<int, int> cursor(uint8_t page) const {
@@ -125,10 +126,14 @@ class Screen {
 };
 
 // BEL, BS, CR and LF act; everything else is written with the attribute on
-// screen and moves the cursor on, scrolling the page at the bottom.
-void teletype(Pc& pc, uint8_t page, uint8_t character) {
-    constexpr uint8_t bel = 0x07, bs = 0x08, lf = 0x0A, cr = 0x0D;
+// screen (in a graphics mode: drawn in `colour`) and moves the cursor on,
+// scrolling the page at the bottom.
+void teletype(Pc& pc, uint8_t page, uint8_t character, uint8_t colour) {
+    using ascii::bel, ascii::cr, ascii::lf;
+    constexpr uint8_t bs = ascii::backspace;
+    const GraphicsMode* graphics = graphics_mode(pc);
     Screen screen(pc);
+    const int rows = graphics ? graphics->text_rows : Screen::rows();
     auto [row, column] = screen.cursor(page);
     switch (character) {
         case bel:
@@ -144,17 +149,24 @@ void teletype(Pc& pc, uint8_t page, uint8_t character) {
             ++row;
             break;
         default:
-            screen.write(page, row, column, character, -1, 1);
+            if (graphics)
+                draw_character(pc, page, column, row, character, colour,
+                               draws_xor(*graphics, colour));
+            else
+                screen.write(page, row, column, character, -1, 1);
             if (++column >= screen.columns()) {
                 column = 0;
                 ++row;
             }
             break;
     }
-    if (row >= Screen::rows()) {
-        row = Screen::rows() - 1;
-        screen.scroll(page, true, 1, screen.attribute(page, row, column), 0, 0, row,
-                      screen.columns() - 1);
+    if (row >= rows) {
+        row = rows - 1;
+        if (graphics)
+            scroll_characters(pc, page, true, 1, 0, 0, 0, row, screen.columns() - 1);
+        else
+            screen.scroll(page, true, 1, screen.attribute(page, row, column), 0, 0, row,
+                          screen.columns() - 1);
     }
     screen.set_cursor(page, row, column);
 }
@@ -195,12 +207,19 @@ bool set_colour_palette(Pc& pc, const Regs& regs) {
     const uint8_t palette = uint8_t((data.crt_palette() & ~bits) | value);
     pc.out(video::colour_select, palette);
     data.set_crt_palette(palette);
+    const GraphicsMode* mode = graphics_mode(pc);
+    if (ega_class(pc) && mode && mode->layout == PixelLayout::cga_banks)
+        load_cga_palette(pc.video_card(), mode->bios_mode, palette);
     return true;
 }
 
 // Functions that change the screen or the cursor ask the frontend to show
 // it; those that only read return straight away.
 void video_service(Pc& pc, Regs& regs) {
+    if (graphics_video_service(pc, regs)) {
+        pc.frontend().present();
+        return;
+    }
     Screen screen(pc);
     BiosData data(pc.memory());
     switch (regs.ah()) {
@@ -252,7 +271,7 @@ void video_service(Pc& pc, Regs& regs) {
             }
             break;
         case int10::teletype:
-            teletype(pc, regs.bh(), regs.al());
+            teletype(pc, regs.bh(), regs.al(), regs.bl());
             break;
         case int10::video_state:
             regs.set_al(data.video_mode());
@@ -291,13 +310,14 @@ void print_screen(Pc& pc, Regs&) {
         line.erase(line.find_last_not_of(char(blank)) + 1);
         text += line + "\r\n";
     }
-    pc.printer().print(text);
-    data.set_print_screen_status(done);
+    data.set_print_screen_status(pc.printer().print(text) ? done : failed);
 }
 
 }  // namespace
 
 bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
+    if (const GraphicsMode* graphics = find_graphics_mode(mode))
+        return set_graphics_mode(pc, *graphics, keep_memory);
     const ModeInfo* info = find_mode(mode);
     const bool mono_adapter = pc.config().adapter == Adapter::mda;
     if (!info || info->mono != mono_adapter) return false;
@@ -313,6 +333,7 @@ bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
     data.set_crtc_base(info->mono ? video::mono_crtc : video::colour_crtc);
     data.set_crt_mode_control(info->mode_control);
     if (ega_class(pc)) data.set_rows_minus_one(video::rows - 1);
+    show_text_mode(pc);
     if (!keep_memory) {
         const uint32_t bytes = info->mono ? mono_memory_bytes : colour_memory_bytes;
         memory.fill_pairs(pc.video_segment(), 0, bytes, {blank, normal_attribute});

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "session/session.h"
-#include "session/settings.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
 #include "platform/dos.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 namespace qbkit::session {
 
@@ -88,6 +88,15 @@ std::string usage_text(std::string_view usage) {
     return text;
 }
 
+bool is_option(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+int refuse_option(std::string_view program, std::string_view option, std::string_view usage) {
+    std::cerr << program << ": unknown option " << option << '\n' << usage;
+    return bad_argument_status;
+}
+
 std::optional<int> answer_help_or_version(std::string_view argument, std::string_view program,
                                           std::string_view usage) {
     if (argument == "--help" || argument == "-h") {
@@ -127,6 +136,7 @@ int run_file_program(int argc, char** argv, const FileProgram& program) {
     if (argc > 1) {
         if (const auto status = answer_help_or_version(argv[1], program.name, program.usage))
             return *status;
+        if (is_option(argv[1])) return refuse_option(program.name, argv[1], program.usage);
     }
     platform::PcConfig config;
     const std::string file = command_tail(1, argc, argv);

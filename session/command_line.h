@@ -28,6 +28,13 @@ std::string usage_text(std::string_view usage);
 std::optional<int> answer_help_or_version(std::string_view argument, std::string_view program,
                                           std::string_view usage);
 
+// Whether a command-line argument is an option ("-x", "--word"; "-" alone is not).
+bool is_option(std::string_view argument);
+
+// "PROGRAM: unknown option OPTION" and the usage lines on standard error;
+// the status to exit with (2).
+int refuse_option(std::string_view program, std::string_view option, std::string_view usage);
+
 // --- the file argument
 
 // The file a program is given on its command line (sidix's list, nestview's

@@ -11,9 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "session/command_line.h"
 #include "frontend/screen_dump.h"
-#include "session/settings.h"
 #include "frontend/signals.h"
 #include "frontend/stream.h"
 #include "frontend/terminal.h"
@@ -21,6 +19,8 @@
 #include "host/runtime.h"
 #include "platform/devices.h"
 #include "platform/exit.h"
+#include "session/command_line.h"
+#include "session/settings.h"
 
 namespace qbkit::session {
 
@@ -98,7 +98,9 @@ void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
     try {
         runtime.files().close_all();
     } catch (const host::BasicError& error) {
+        // What the program wrote is not all on disk: never a success.
         add_line(ending.message, "closing files: " + std::string(host::error_text(error.code)));
+        if (ending.status == 0) ending.status = run_time_error_status;
     }
     const char* dump = environment(screen_variable);
     if (dump && !write_screen_dump(pc, dump))
@@ -184,7 +186,12 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     }
 
     if (terminal) terminal->restore();
-    if (stream) stream->flush();  // the console text before any message
+    try {
+        if (stream) stream->flush();  // the console text before any message
+    } catch (const platform::ProgramExit& exit) {
+        add_line(ending.message, exit.message);
+        if (ending.status == 0) ending.status = exit.status;
+    }
     std::cout.flush();
     remove_signal_handlers();
     pc.set_frontend(nullptr);

@@ -1,6 +1,6 @@
 ' LPRINT and LPRINT USING to the printer file, read back through DOS; OUT,
 ' INP and WAIT on the modelled ports; BSAVE and BLOAD in the current
-' segment; SHELL refused.
+' segment.
 LPRINT "to the printer"; 1; "b", "zone"
 LPRINT USING "##.## and &"; 3.14159; "text"
 LPRINT TAB(5); "tab";
@@ -37,8 +37,6 @@ BLOAD "SCREEN.BIN"
 PRINT "back on the screen:"; PEEK(0); PEEK(1)
 DEF SEG
 ON ERROR GOTO failed
-SHELL "echo never"
-SHELL
 BLOAD "OUT.PRN"
 BLOAD "MISSING.BIN"
 OUT 65536, 1

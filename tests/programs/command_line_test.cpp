@@ -112,5 +112,16 @@ TEST(CommandLine, AFileThatCannotBeOpenedIsNamed) {
     }
 }
 
+TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
+    for (const std::string_view program : programs) {
+        Sandbox box;
+        const Outcome run = box.run(program, "--bogus", "");
+        EXPECT_EQ(run.status, 2) << program;
+        EXPECT_TRUE(run.err.starts_with(std::string(program) + ": unknown option --bogus\nusage: "))
+            << program << ": " << run.err;
+        EXPECT_EQ(run.out, "") << program;
+    }
+}
+
 }  // namespace
 }  // namespace qbkit::programs_test

@@ -116,25 +116,25 @@ TEST(Nestview, TheThreeAnswersToContinue) {
         std::vector<Row> tail;  // the rows after the first report
     };
     const Case cases[] = {
-        // Anything else goes on with the nesting unchanged.
-        {"go\n", {{"  END IF", 0x04}, {"END IF", 0x03}, {"d", 0x02}}},
+        // One key answers. Anything else goes on with the nesting unchanged.
+        {"g", {{"  END IF", 0x04}, {"END IF", 0x03}, {"d", 0x02}}},
         {"\n", {{"  END IF", 0x04}, {"END IF", 0x03}, {"d", 0x02}}},
-        // "1" starts again outside every block.
-        {"1\n\n\n",
+        // "1" starts again outside every block; Enter answers the next two.
+        {"1\n\n",
          {{"  END IF", 0x04},
           {"  Error found. Continue?", 0x04},
           {"END IF", 0x04},
           {"Error found. Continue?", 0x04},
           {"d", 0x02}}},
         // "N" stops.
-        {"N\n", {}},
+        {"N", {}},
     };
     for (const Case& c : cases) {
         Sandbox box;
         box.write("BAD.BAS", misplaced);
         const Outcome run = box.run("nestview", "BAD.BAS", c.answers);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::string answer(c.answers.substr(0, c.answers.find('\n')));
+        const std::string answer(c.answers.substr(0, c.answers.front() == '\n' ? 0 : 1));
         std::vector<Row> rows{{"IF a THEN", 0x03},
                               {"  IF b THEN", 0x04},
                               {"  c", 0x04},
@@ -169,6 +169,49 @@ TEST(Nestview, AFileThatCannotBeOpenedIsReported) {
     const Outcome run = box.run("nestview", "NONE", "");
     EXPECT_NE(run.status, 0);
     EXPECT_NE((run.out + run.err).find("File not found"), std::string::npos) << run.out << run.err;
+}
+
+TEST(NestviewCheck, OneLinePerBreakAndTheStatusOfTheWorstFile) {
+    Sandbox box;
+    box.write("GOOD.BAS", dos_text({"IF a THEN", "  b", "END IF"}));
+    box.write("BAD.BAS", misplaced);
+    box.write("ELSE.BAS", "IF a THEN\n  b\nELSE\n  c\nEND IF\n");  // Unix line ends
+    box.write("DIR/X.BAS", "x\n");
+    struct Case {
+        std::string_view tail;
+        int status;
+        std::string_view out;
+        std::string_view err;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"--check GOOD.BAS",                   0, "", ""},
+        {"--check BAD.BAS",                    1, "BAD.BAS:3: line starts in column 3, not right of its IF in column 3\n", ""},
+        {"--check GOOD.BAS ELSE.BAS",          1, "ELSE.BAS:3: line starts in column 1, not right of its IF in column 1\n", ""},
+        {"--check --modern ELSE.BAS",          0, "", ""},
+        {"--check NONE.BAS GOOD.BAS BAD.BAS",  2, "BAD.BAS:3: line starts in column 3, not right of its IF in column 3\n",
+                                                  "nestview: cannot read NONE.BAS: No such file or directory\n"},
+        {"--check DIR",                        2, "", "nestview: cannot read DIR: it is a folder\n"},
+        {"--check",                            2, "", "nestview: --check needs a file\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const Outcome run = box.run("nestview", c.tail, "");
+        EXPECT_EQ(run.status, c.status) << c.tail;
+        EXPECT_EQ(run.out, c.out) << c.tail;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << c.tail << ": " << run.err;
+    }
+}
+
+TEST(Nestview, TheModernRuleListsAnElseInItsIfsColumnWithoutAQuestion) {
+    Sandbox box;
+    box.write("ELSE.BAS", dos_text({"IF a THEN", "  b", "ELSE", "  c", "END IF"}));
+    const Outcome run = box.run("nestview", "--modern ELSE.BAS", "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Error found"), std::string::npos) << run.out;
+    expect_listing(
+        box.screen(),
+        {{"IF a THEN", 0x03}, {"  b", 0x03}, {"ELSE", 0x03}, {"  c", 0x03}, {"END IF", 0x03}});
 }
 
 }  // namespace

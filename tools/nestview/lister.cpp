@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <iterator>
+#include <string>
 
 namespace qbkit::nestview {
 
@@ -32,6 +33,24 @@ constexpr std::pair<std::string_view, std::string_view> keyword_folds[] = {
 bool stands_at(std::string_view text, int start, std::string_view word) {
     const size_t from = static_cast<size_t>(start) - 1;
     return from <= text.size() && text.substr(from, word.size()) == word;
+}
+
+// The words the modern rule lets stand in their block's own column.
+constexpr std::string_view block_words[] = {"ELSE", "ELSEIF", "CASE"};
+
+// Whether the line's first word, in any case, is `word`.
+bool starts_word(const CleanLine& line, std::string_view word) {
+    const size_t from = static_cast<size_t>(line.start) - 1;
+    if (from + word.size() > line.text.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = line.text[from + i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != word[i]) return false;
+    }
+    const size_t after = from + word.size();
+    if (after == line.text.size()) return true;
+    const char next = line.text[after];
+    return !((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') ||
+             (next >= '0' && next <= '9') || next == '.' || next == '$' || next == '%');
 }
 
 bool contains(std::string_view text, std::string_view word) {
@@ -153,7 +172,7 @@ int previous_colour(int colour) {
     return colour == outer_colour ? last_colour : colour - 1;
 }
 
-Lister::Lister(ListingIo& io) : io_(io) {
+Lister::Lister(ListingIo& io, Rule rule) : io_(io), rule_(rule) {
     kept_.reserve(max_continued_lines);
 }
 
@@ -178,18 +197,29 @@ bool Lister::read_unless_at_end(CleanLine& line) {
 bool Lister::handle(CleanLine& line) {
     const int top = starts_[level_];
     if (stands_at(line.text, line.start, end_if)) {
-        if (line.start != top) return report(line);
+        if (level_ == 0) return report(line, "END IF without an IF");
+        if (line.start != top)
+            return report(line, "END IF in column " + std::to_string(line.start) +
+                                    ", its IF in column " + std::to_string(top));
         --level_;
         show(line.text);  // in the colour of the block it closes
         colour_ = previous_colour(colour_);
         return true;
     }
-    if (top >= line.start) return report(line);
+    if (level_ > 0 && line.start == top && in_the_blocks_column_by_rule(line)) {
+        show(line.text);
+        return true;
+    }
+    if (top >= line.start)
+        return report(line, "line starts in column " + std::to_string(line.start) +
+                                ", not right of its IF in column " + std::to_string(top));
     if (stands_at(line.text, line.start, if_word)) {
         switch (decide(line)) {
             case Decision::opens_block:
                 // A block beyond the stack's slots is reported, not opened.
-                if (level_ == max_open_blocks) return report(line);
+                if (level_ == max_open_blocks)
+                    return report(
+                        line, "more than " + std::to_string(max_open_blocks) + " IF blocks open");
                 starts_[++level_] = line.start;
                 colour_ = next_colour(colour_);
                 break;
@@ -232,16 +262,22 @@ Lister::Decision Lister::decide(CleanLine& line) {
 }
 
 Lister::Decision Lister::report_in_decision(const CleanLine& line) {
-    return report(line) ? Decision::failed : Decision::finished;
+    return report(line, "IF without THEN") ? Decision::failed : Decision::finished;
+}
+
+bool Lister::in_the_blocks_column_by_rule(const CleanLine& line) const {
+    if (rule_ != Rule::modern) return false;
+    return std::any_of(std::begin(block_words), std::end(block_words),
+                       [&](std::string_view word) { return starts_word(line, word); });
 }
 
 void Lister::print_kept() {
     for (const std::string& kept : kept_) io_.print_line(kept);
 }
 
-bool Lister::report(const CleanLine& line) {
+bool Lister::report(const CleanLine& line, std::string_view problem) {
     io_.print_line(line.text);
-    const std::string answer = io_.ask_continue(line.start);
+    const std::string answer = io_.ask_continue(line.start, problem);
     if (answer == "n" || answer == "N") return false;
     if (answer == "1") {
         level_ = 0;

@@ -50,17 +50,23 @@ class ListingIo {
     virtual void print_line(std::string_view text) = 0;
     // Under the offending line just printed: blanks up to `start`,
     // "Error found. ", then the question "Continue? "; returns the answer.
-    virtual std::string ask_continue(int start) = 0;
+    // `problem` says what breaks the nesting, for a report that has room.
+    virtual std::string ask_continue(int start, std::string_view problem) = 0;
 };
 
 // --- the walk through the file
+
+// How strictly a block's lines are placed. By default every line inside a
+// block stands right of its IF; `modern` also lets ELSE, ELSEIF and CASE
+// stand in the IF's own column, as programs are indented today.
+enum class Rule : uint8_t { classic, modern };
 
 class Lister {
   public:
     static constexpr int max_open_blocks = 100;
     static constexpr size_t max_continued_lines = 100;
 
-    explicit Lister(ListingIo& io);
+    explicit Lister(ListingIo& io, Rule rule = Rule::classic);
     // Lists to the end of the file, or until the user declines to go on
     // after an error.
     void run();
@@ -84,10 +90,12 @@ class Lister {
     Decision report_in_decision(const CleanLine& line);
     void print_kept();
     // The error report; false when the user answers "n".
-    bool report(const CleanLine& line);
+    bool report(const CleanLine& line, std::string_view problem);
+    bool in_the_blocks_column_by_rule(const CleanLine& line) const;
     void show(std::string_view text);
 
     ListingIo& io_;
+    Rule rule_ = Rule::classic;
     std::array<int, max_open_blocks + 1> starts_{};  // slot 0 stands for the outside
     int level_ = 0;
     int colour_ = outer_colour;

@@ -140,8 +140,9 @@ class ScriptIo final : public ListingIo {
         shown.push_back(std::to_string(colour_) + "|" +
                         std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
     }
-    std::string ask_continue(int start) override {
+    std::string ask_continue(int start, std::string_view problem) override {
         shown.push_back("error@" + std::to_string(start));
+        problems.emplace_back(problem);
         if (next_answer_ == answers_.size()) {
             ADD_FAILURE() << "an unexpected question";
             return "n";
@@ -150,6 +151,7 @@ class ScriptIo final : public ListingIo {
     }
 
     std::vector<std::string> shown;
+    std::vector<std::string> problems;  // what each report says breaks the nesting
     int pauses = 0;
 
   private:
@@ -170,11 +172,19 @@ class ScriptIo final : public ListingIo {
 
 using Lines = std::vector<std::string>;
 
-Lines listing(Lines lines, Lines answers = {}) {
+Lines listing(Lines lines, Lines answers = {}, Rule rule = Rule::classic) {
     ScriptIo io(std::move(lines), std::move(answers));
-    Lister lister(io);
+    Lister lister(io, rule);
     lister.run();
     return io.shown;
+}
+
+// What the reports of a listing say, every question answered by going on.
+Lines problems(Lines lines, Rule rule = Rule::classic) {
+    ScriptIo io(std::move(lines), Lines(lines.size(), ""));
+    Lister lister(io, rule);
+    lister.run();
+    return io.problems;
 }
 
 TEST(NestviewLister, BlockInItsOwnColour) {
@@ -209,6 +219,25 @@ TEST(NestviewLister, ErrorsStandUnderTheOffendingLine) {
     }
     EXPECT_EQ(listing({"  IF a THEN", " END IF"}, {"n"}),
               (Lines{"3|  IF a THEN", "3| END IF", "error@2"}));
+}
+
+TEST(NestviewLister, EachReportSaysWhatBreaksTheNesting) {
+    EXPECT_EQ(problems({"IF a THEN", "  x", " END IF", "END IF", "END IF"}),
+              (Lines{"END IF in column 2, its IF in column 1", "END IF without an IF"}));
+    EXPECT_EQ(
+        problems({"  IF a THEN", "  x", "   IF b GOTO 9"}),
+        (Lines{"line starts in column 3, not right of its IF in column 3", "IF without THEN"}));
+}
+
+TEST(NestviewLister, TheModernRuleLetsElseAndCaseStandInTheBlocksColumn) {
+    const Lines file{"IF a THEN", "  x", "ELSEIF b THEN", "  y", "Else", "  z", "END IF"};
+    EXPECT_EQ(listing(file, {}, Rule::modern), (Lines{"3|IF a THEN", "3|  x", "3|ELSEIF b THEN",
+                                                      "3|  y", "3|Else", "3|  z", "3|END IF"}));
+    EXPECT_EQ(problems(file), (Lines{"line starts in column 1, not right of its IF in column 1",
+                                     "line starts in column 1, not right of its IF in column 1"}));
+    // Only those words, and only as whole words, and never outside a block.
+    EXPECT_EQ(problems({"IF a THEN", "ELSEWHERE = 1", "CASE 1", "END IF", "ELSE"}, Rule::modern),
+              (Lines{"line starts in column 1, not right of its IF in column 1"}));
 }
 
 TEST(NestviewLister, EndIfOutsideEveryBlockIsAnError) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "session/command_line.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
 #include "host/runtime.h"
+#include "session/command_line.h"
 #include "tools/nestview/lister.h"
 
 namespace qbkit::nestview {
@@ -67,10 +67,22 @@ class ConsoleListing final : public ListingIo {
         shown_since_glance_ = true;
     }
 
-    std::string ask_continue(int start) override {
+    // One key answers: Enter, "1" or "n" as the question has them; any
+    // other key goes on as Enter does. A printable key is echoed after
+    // the question, and the listing goes on on the next row.
+    std::string ask_continue(int start, std::string_view) override {
         console_.print(std::string(static_cast<size_t>(start - 1), ' '));
         console_.print(error_found);
-        std::string answer = console_.line_input(continue_prompt);
+        console_.print(continue_prompt);
+        std::string answer;
+        const char key = console_.wait_character();
+        if (key == '\0') {
+            console_.wait_character();  // an extended key's scan code: it goes on
+        } else if (static_cast<unsigned char>(key) >= ' ') {
+            answer = key;
+            console_.print(answer);
+        }
+        console_.new_line();
         shown_since_glance_ = true;
         return answer;
     }
@@ -123,7 +135,7 @@ std::string file_name(host::Runtime& runtime) {
 
 }  // namespace
 
-int run(host::Host& host) {
+int run(host::Host& host, Rule rule) {
     host::Runtime& runtime = host.runtime();
     host::Console& console = runtime.console();
     console.view_print(text_top_row, text_bottom_row);  // row 25 holds the status line
@@ -139,7 +151,7 @@ int run(host::Host& host) {
     console.locate(first_listing_row, 1);
 
     ConsoleListing listing(runtime);
-    Lister(listing).run();
+    Lister(listing, rule).run();
     runtime.files().close(source_file);
     return 0;
 }

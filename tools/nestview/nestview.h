@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "tools/nestview/lister.h"
+
 namespace qbkit::host {
 class Host;
 }
@@ -16,6 +18,6 @@ inline constexpr std::string_view default_extension = ".BAS";
 
 // The whole program on the run time attached to `host`; its exit status.
 // A file that cannot be opened surfaces as session::NamedFileError.
-int run(host::Host& host);
+int run(host::Host& host, Rule rule = Rule::classic);
 
 }  // namespace qbkit::nestview

@@ -1,6 +1,8 @@
 // The statements of the PC's devices, parsed and run: LPRINT (and LPRINT
 // USING) to the printer, OUT and WAIT on the I/O ports, BSAVE and BLOAD of
-// memory in the current segment, and SHELL, which is refused.
+// memory in the current segment, and SHELL, which runs the built-in command
+// interpreter over the modelled DOS.
+#include "host/command_interpreter.h"
 #include "host/errors.h"
 #include "host/files.h"
 #include "host/runtime.h"
@@ -80,10 +82,14 @@ void Interpreter::run_bload(const Instr& in) {
     host::bload(host_, name, host_.current_segment(), offset);
 }
 
-// No host command is ever run.
+// SHELL: the built-in interpreter, never a host command.
 void Interpreter::run_shell(const Instr& in) {
-    if (in.args[0]) eval_string(*in.args[0]);
-    throw BasicError{err::advanced_feature};
+    host::CommandInterpreter shell(host_);
+    if (in.args[0]) {
+        shell.run(eval_string(*in.args[0]));
+    } else {
+        shell.interact();
+    }
 }
 
 }  // namespace qbkit::qbrun

@@ -1,12 +1,14 @@
 // '$INCLUDE: 'file': the file's tokens take the place of the line after the
 // metacommand, before anything is parsed, so that its TYPEs, DECLAREs,
 // CONSTs and procedures are known as if they stood there. The file is
-// looked for on the program's drive: the program's folder is its root.
+// looked for on the program's drive (the program's folder is its root),
+// then among the files qbrun carries itself.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "host/text.h"
+#include "tools/qbrun/builtin_includes.h"
 #include "tools/qbrun/parser_internal.h"
 
 namespace qbkit::qbrun::parsing {
@@ -61,6 +63,19 @@ std::optional<std::string> quoted_name(std::string_view argument) {
     return std::string(argument.substr(open + 1, close - open - 1));
 }
 
+// The text of an include file: the program's drive has it, or else qbrun
+// carries it.
+std::optional<std::string> include_text(const fs::path& root, const std::string& name) {
+    if (const auto file = host_file(root, name)) {
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    if (const auto builtin = builtin_include(name)) return std::string(*builtin);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void Parser::expand_includes() {
@@ -74,14 +89,11 @@ void Parser::expand_includes() {
         if (!name)
             fail_at(pos, "$INCLUDE needs a file name in single quotes: '$INCLUDE: 'FILE.BI'");
         if (++included > most_includes) fail_at(pos, "Too many $INCLUDE files");
-        const auto file = host_file(root.empty() ? fs::path(".") : root, *name);
-        if (!file) fail_at(pos, "Include file not found: " + *name);
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        const auto text = include_text(root.empty() ? fs::path(".") : root, *name);
+        if (!text) fail_at(pos, "Include file not found: " + *name);
         std::vector<Token> tokens;
         try {
-            tokens = tokenize(text.str());
+            tokens = tokenize(*text);
         } catch (const SyntaxError& e) {
             fail_at(pos, "In " + *name + " line " + std::to_string(e.line) + ": " + e.what());
         }

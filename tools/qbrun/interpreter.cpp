@@ -702,7 +702,8 @@ std::string trimmed(const std::string& s) {
 
 bool looks_numeric(const std::string& field) {
     if (field.empty()) return true;
-    const std::string_view allowed = "0123456789+-.EeDd&HhOo ";
+    const bool hex = field.size() > 1 && field[0] == '&' && (field[1] == 'H' || field[1] == 'h');
+    const std::string_view allowed = hex ? "0123456789ABCDEFabcdef&Hh " : "0123456789+-.EeDd&HhOo ";
     return field.find_first_not_of(allowed) == std::string::npos;
 }
 

@@ -15,6 +15,7 @@
 
 #include "frontend/cp437.h"
 #include "host/errors.h"
+#include "host/qb_library.h"
 #include "host/runtime.h"
 #include "host/text.h"
 #include "platform/exit.h"
@@ -138,6 +139,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
     if (o.libraries.empty())
         for (const host::Library* library : qbrun::known_libraries())
             o.libraries.push_back(library);
+    o.libraries.push_back(&host::qb_library());  // INTERRUPT and ABSOLUTE, always there
     return o;
 }
 

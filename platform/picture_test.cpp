@@ -1,0 +1,106 @@
+// The visual page as a picture, in each layout and in text modes.
+#include "platform/picture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bda.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/interrupts.h"
+#include "platform/pc.h"
+#include "platform/video_card.h"
+
+namespace qbkit::platform {
+namespace {
+
+void set_mode(Pc& pc, uint8_t mode) {
+    Regs regs;
+    regs.ax = uint16_t(int10::set_mode << 8 | mode);
+    pc.interrupt(int10::vector, regs);
+    ASSERT_EQ(BiosDataView(pc.memory()).video_mode(), mode);
+}
+
+TEST(Picture, EachGraphicsLayoutPixelForPixel) {
+    struct Case {
+        Adapter adapter;
+        uint8_t mode;
+        int x, y;
+        uint8_t colour;
+    };
+    // clang-format off
+    const Case cases[] = {
+    //   adapter       mode  x    y    colour
+        {Adapter::cga, 0x04, 319, 199, 2},
+        {Adapter::cga, 0x06, 13,  7,   1},
+        {Adapter::ega, 0x0D, 100, 50,  12},
+        {Adapter::ega, 0x10, 639, 349, 9},
+        {Adapter::vga, 0x12, 1,   479, 14},
+        {Adapter::vga, 0x11, 638, 2,   1},
+        {Adapter::vga, 0x13, 160, 100, 99},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        PcConfig config;
+        config.adapter = c.adapter;
+        Pc pc(config);
+        set_mode(pc, c.mode);
+        write_pixel(pc, 0, c.x, c.y, c.colour);
+        const Picture picture = render_visual_page(pc);
+        const GraphicsMode& mode = *graphics_mode(pc);
+        ASSERT_EQ(picture.width, mode.width);
+        ASSERT_EQ(picture.height, mode.height);
+        EXPECT_EQ(picture.at(c.x, c.y), palette_rgb(pc, c.colour)) << int(c.mode);
+        EXPECT_NE(palette_rgb(pc, c.colour), palette_rgb(pc, 0)) << int(c.mode);
+        const int other_x = c.x == 0 ? 1 : c.x - 1;
+        EXPECT_EQ(picture.at(other_x, c.y), palette_rgb(pc, 0)) << int(c.mode);
+    }
+}
+
+TEST(Picture, PaletteChangesTheColoursNotThePixels) {
+    Pc pc;
+    set_mode(pc, 0x13);
+    write_pixel(pc, 0, 0, 0, 7);
+    pc.out(vport::dac_write_index, 7);
+    for (uint8_t component : {uint8_t(0), uint8_t(0), uint8_t(63)})
+        pc.out(vport::dac_data, component);
+    EXPECT_EQ(render_visual_page(pc).at(0, 0), 0x0000FFu);
+}
+
+TEST(Picture, TheVisualPageIsShown) {
+    Pc pc;
+    set_mode(pc, 0x0D);
+    write_pixel(pc, 2, 5, 5, 4);
+    EXPECT_EQ(render_visual_page(pc).at(5, 5), palette_rgb(pc, 0));
+    Regs regs;
+    regs.ax = uint16_t(int10::select_page << 8 | 2);
+    pc.interrupt(int10::vector, regs);
+    EXPECT_EQ(render_visual_page(pc).at(5, 5), 0xAA0000u);
+}
+
+TEST(Picture, TextIsDrawnWithTheSixteenLineFont) {
+    for (const int columns : {80, 40}) {
+        PcConfig config;
+        config.columns = uint16_t(columns);
+        Pc pc(config);
+        const int row = 2, column = 3;
+        const auto offset = uint16_t((row * columns + column) * 2);
+        pc.memory().write8(pc.video_segment(), offset, 'A');
+        pc.memory().write8(pc.video_segment(), uint16_t(offset + 1), 0x1E);  // yellow on blue
+        const Picture picture = render_visual_page(pc);
+        ASSERT_EQ(picture.width, 640);
+        ASSERT_EQ(picture.height, 400);
+        const int scale = 640 / 8 / columns;
+        const auto shape = glyph_rows(16, 'A');
+        for (int line = 0; line < 16; ++line)
+            for (int x = 0; x < 8; ++x) {
+                const bool ink = shape[line] & 0x80 >> x;
+                EXPECT_EQ(picture.at((column * 8 + x) * scale, row * 16 + line),
+                          ink ? 0xFFFF55u : 0x0000AAu)
+                    << columns << " " << line << " " << x;
+            }
+        EXPECT_EQ(picture.at(0, 0), 0u);  // a blank cell of attribute 07h: black paper
+    }
+}
+
+}  // namespace
+}  // namespace qbkit::platform
