@@ -13,12 +13,12 @@ namespace qbkit::host {
 
 namespace {
 
-constexpr int deepest_x = 32;            // X strings within X strings
-constexpr double scale_unit = 4;         // S4: one pixel a step
-constexpr int quarter_degrees = 90;      // A n turns by n quarters
-constexpr double largest_number = 1e9;   // of a number written out
-constexpr uint8_t varptr_string = 3;     // VARPTR$'s type byte of a string
-constexpr size_t varptr_address = 2;     // bytes of the address after it
+constexpr int deepest_x = 32;           // X strings within X strings
+constexpr double scale_unit = 4;        // S4: one pixel a step
+constexpr int quarter_degrees = 90;     // A n turns by n quarters
+constexpr double largest_number = 1e9;  // of a number written out
+constexpr uint8_t varptr_string = 3;    // VARPTR$'s type byte of a string
+constexpr size_t varptr_address = 2;    // bytes of the address after it
 
 [[noreturn]] void illegal() {
     throw BasicError{basic_error::illegal_function_call};
@@ -134,7 +134,9 @@ class Drawing::DrawParser {
         if (!come_back_) pen = to;
         no_draw_ = come_back_ = false;
     }
-    static Pixel round(const Pen& p) { return {int(std::nearbyint(p.x)), int(std::nearbyint(p.y))}; }
+    static Pixel round(const Pen& p) {
+        return {int(std::nearbyint(p.x)), int(std::nearbyint(p.y))};
+    }
 
     void command(Pen& pen) {
         const char c = char(std::toupper(uint8_t(text_[at_++])));

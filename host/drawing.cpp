@@ -52,7 +52,9 @@ const ScreenMode* screen_mode(int screen) {
 }
 
 Drawing::Drawing(Canvas& canvas, const ScreenMode& mode)
-    : canvas_(canvas), mode_(mode), foreground_(mode.foreground),
+    : canvas_(canvas),
+      mode_(mode),
+      foreground_(mode.foreground),
       clip_{0, 0, mode.width - 1, mode.height - 1} {
     reset_last_point();
 }
@@ -172,6 +174,14 @@ void Drawing::clear_view(int colour) {
     reset_last_point();
 }
 
+void Drawing::clear_screen(int colour) {
+    const Rect view = clip_;
+    clip_ = {0, 0, mode_.width - 1, mode_.height - 1};
+    fill_rect(clip_, uint8_t(colour) & mask());
+    clip_ = view;
+    reset_last_point();
+}
+
 // --- points and lines
 
 uint8_t Drawing::colour_argument(std::optional<int> colour, int otherwise) const {
@@ -248,9 +258,9 @@ void Drawing::line(Point a, Point b, std::optional<int> colour, LineShape shape,
             line_pixels({p.x, q.y}, p, c, bits);
             break;
         case LineShape::filled_box:
-            fill_rect({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                       std::max(p.y, q.y)},
-                      c);
+            fill_rect(
+                {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
+                c);
             break;
     }
     last_ = b;

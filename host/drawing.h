@@ -100,6 +100,7 @@ class Drawing {
     bool has_view() const { return has_view_; }
     // Paints the view in `colour` (CLS of the graphics view); the last point to its centre.
     void clear_view(int colour);
+    void clear_screen(int colour);  // the whole page, whatever the view
 
     // --- points and lines
     void pset(Point p, std::optional<int> colour);
@@ -113,9 +114,8 @@ class Drawing {
     // CIRCLE centre, radius[, colour][, start][, end][, aspect]: the radius
     // is along x, or along y when the aspect is above 1; a negative angle
     // also draws the radius to it.
-    void circle(Point centre, double radius, std::optional<int> colour,
-                std::optional<double> start, std::optional<double> end,
-                std::optional<double> aspect);
+    void circle(Point centre, double radius, std::optional<int> colour, std::optional<double> start,
+                std::optional<double> end, std::optional<double> aspect);
     // PAINT at[, fill][, border][, background tile]: the area around `at`
     // that the border's colour (the fill's by default) closes.
     void paint(Point at, const PaintFill& fill, std::optional<int> border,

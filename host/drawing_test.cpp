@@ -20,7 +20,8 @@ constexpr int test_pages = 2;
 class MemoryCanvas : public Canvas {
   public:
     explicit MemoryCanvas(const ScreenMode& m)
-        : width_(m.width), height_(m.height),
+        : width_(m.width),
+          height_(m.height),
           pixels_(size_t(test_pages) * size_t(m.width) * size_t(m.height)) {}
     uint8_t pixel(int page, int x, int y) const override { return pixels_[at(page, x, y)]; }
     void set_pixel(int page, int x, int y, uint8_t colour) override {
@@ -81,8 +82,12 @@ TEST_P(ModeSizeTest, LastPixelIsDrawnAndOnePastItIsOffTheScreen) {
     EXPECT_EQ(canvas.lit().size(), 1u);
 }
 
+std::string screen_name(const ::testing::TestParamInfo<int>& mode) {
+    return "Screen" + std::to_string(mode.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ModeSizeTest, ::testing::Values(1, 2, 7, 8, 9, 10, 11, 12, 13),
-                         [](const auto& info) { return "Screen" + std::to_string(info.param); });
+                         screen_name);
 
 TEST(ScreenModes, DefaultAspectMakesRoundCirclesOnAFourByThreeScreen) {
     EXPECT_DOUBLE_EQ(screen_mode(12)->aspect(), 1.0);
@@ -123,8 +128,8 @@ class LineTest : public DrawingTest, public ::testing::WithParamInterface<LineCa
 
 TEST_P(LineTest, BothEndsAreDrawnAndNothingBeyond) {
     const LineCase& c = GetParam();
-    d.line({double(c.x1), double(c.y1)}, {double(c.x2), double(c.y2)}, 4,
-           Drawing::LineShape::line, std::nullopt);
+    d.line({double(c.x1), double(c.y1)}, {double(c.x2), double(c.y2)}, 4, Drawing::LineShape::line,
+           std::nullopt);
     EXPECT_EQ(px(c.x1, c.y1), 4);
     EXPECT_EQ(px(c.x2, c.y2), 4);
     const auto lit = canvas.lit();
@@ -241,7 +246,9 @@ TEST_F(DrawingTest, ArcDrawsOnlyBetweenItsAnglesAndNegativeAnglesDrawRadii) {
     EXPECT_EQ(px(80, 100), 2);   // the radius to pi
     EXPECT_EQ(px(100, 120), 2);  // the radius to 3 pi / 2
     EXPECT_EQ(px(140, 100), 0);
-    EXPECT_EQ(error_of([&] { d.circle({1, 1}, 5, 1, 7.0, std::nullopt, std::nullopt); }),
+    EXPECT_EQ(error_of([&] {
+                  d.circle({1, 1}, 5, 1, 7.0, std::nullopt, std::nullopt);
+              }),
               basic_error::illegal_function_call);
 }
 
@@ -296,9 +303,9 @@ TEST(PaintTile, TileRowsHoldEachPlanesByteAndRepeat) {
 // --- VIEW, WINDOW and PMAP
 
 struct MappingCase {
-    bool screen;             // WINDOW SCREEN
-    double wx, wy;           // a world point
-    double px, py;           // its pixel inside the view
+    bool screen;    // WINDOW SCREEN
+    double wx, wy;  // a world point
+    double px, py;  // its pixel inside the view
 };
 
 class MappingTest : public DrawingTest, public ::testing::WithParamInterface<MappingCase> {};
@@ -449,7 +456,8 @@ TEST_P(PutTest, CombinesThePictureWithTheScreen) {
     d.pset({0, 0}, c.image);
     const std::vector<uint8_t> picture = d.get({0, 0}, {0, 0});
     d.pset({50, 60}, c.screen_before);
-    d.put({50, 60}, [&](size_t i) { return picture.at(i); }, picture.size(), c.action);
+    d.put(
+        {50, 60}, [&](size_t i) { return picture.at(i); }, picture.size(), c.action);
     EXPECT_EQ(px(50, 60), c.after);
 }
 
@@ -487,9 +495,13 @@ TEST_F(DrawingTest, PutPastTheEdgeOrFromTooSmallAnArrayIsIllegal) {
     d.pset({0, 0}, 1);
     const std::vector<uint8_t> picture = d.get({0, 0}, {9, 9});
     const auto bytes = [&](size_t i) { return picture.at(i); };
-    EXPECT_EQ(error_of([&] { d.put({315, 0}, bytes, picture.size(), PutAction::pset); }),
+    EXPECT_EQ(error_of([&] {
+                  d.put({315, 0}, bytes, picture.size(), PutAction::pset);
+              }),
               basic_error::illegal_function_call);
-    EXPECT_EQ(error_of([&] { d.put({0, 0}, bytes, picture.size() - 1, PutAction::pset); }),
+    EXPECT_EQ(error_of([&] {
+                  d.put({0, 0}, bytes, picture.size() - 1, PutAction::pset);
+              }),
               basic_error::illegal_function_call);
 }
 

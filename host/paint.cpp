@@ -44,7 +44,9 @@ void Drawing::paint(Point at, const PaintFill& fill, std::optional<int> border,
         illegal();
     if (background && background->size() > longest_tile) illegal();
     const uint8_t colour = tiled ? 0 : colour_argument(fill.colour, foreground_);
-    const uint8_t edge = border ? colour_argument(border, 0) : tiled ? uint8_t(foreground_) : colour;
+    const uint8_t edge = border  ? colour_argument(border, 0)
+                         : tiled ? uint8_t(foreground_)
+                                 : colour;
     const Pixel seed = to_pixel(at);
     last_ = at;
     if (!clip_.contains(seed)) return;
