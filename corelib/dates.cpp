@@ -10,6 +10,7 @@
 
 #include "corelib/corelib.h"
 #include "host/in_place.h"
+#include "platform/dos_modes.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
 #include "platform/regs.h"
@@ -31,10 +32,10 @@ constexpr uint16_t base_year   = 1900;
 // Time integer, as the DOS file time: bits 15-11 hours, 10-5 minutes,
 // 4-0 seconds / 2.
 namespace time_field {
-constexpr int      hour_shift   = 11;
-constexpr int      minute_shift = 5;
-constexpr uint16_t minute_mask  = 0x3F;
-constexpr uint16_t second_mask  = 0x1F;
+constexpr int      hour_shift   = platform::packed::hour_shift;
+constexpr int      minute_shift = platform::packed::minute_shift;
+constexpr uint16_t minute_mask  = platform::packed::minute_mask;
+constexpr uint16_t second_mask  = platform::packed::halves_mask;
 }  // namespace time_field
 
 // The fixed text forms: MM/DD/YY (or MM/DD/YYYY when read) and HH:MM:SS.

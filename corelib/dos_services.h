@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/frame.h"
+#include "platform/dos_modes.h"
 #include "platform/interrupts.h"
 #include "platform/regs.h"
 
@@ -19,8 +20,10 @@ namespace function = platform::int21;
 // clang-format off
 // Sub-functions in AL.
 inline constexpr uint8_t get = 0, set = 1;              // 43h and 57h
-inline constexpr uint8_t from_start = 0, from_end = 2;  // 42h origins
-inline constexpr uint8_t open_read = 0, open_write = 1; // 3Dh modes, compatibility sharing
+inline constexpr uint8_t from_start = platform::dos_mode::seek_from_start;  // 42h origins
+inline constexpr uint8_t from_end = platform::dos_mode::seek_from_end;
+inline constexpr uint8_t open_read = platform::dos_mode::access_read;  // 3Dh, compatibility sharing
+inline constexpr uint8_t open_write = platform::dos_mode::access_write;
 inline constexpr uint8_t this_drive = 0;                // 36h and 47h: DL for the current drive
 // clang-format on
 

@@ -4,18 +4,20 @@
 #include "corelib/corelib.h"
 #include "corelib/dos_services.h"
 #include "host/in_place.h"
+#include "platform/dos_modes.h"
 
 namespace qbkit::corelib {
 
 namespace {
 
 // clang-format off
-constexpr int16_t  pivot_year       = 1980;  // first year of the packed date
+namespace packed = platform::packed;
+constexpr int16_t  pivot_year       = packed::first_year;  // first year of the packed date
 constexpr int16_t  two_digit_offset = 80;    // 80 to 99 stand for 1980 to 1999
-constexpr uint16_t year_factor      = 512;
-constexpr uint16_t month_factor     = 32;
-constexpr uint16_t hour_factor      = 2048;
-constexpr uint16_t minute_factor    = 32;
+constexpr uint16_t year_factor      = 1 << packed::year_shift;
+constexpr uint16_t month_factor     = 1 << packed::month_shift;
+constexpr uint16_t hour_factor      = 1 << packed::hour_shift;
+constexpr uint16_t minute_factor    = 1 << packed::minute_shift;
 // clang-format on
 
 // The packed stamp of the file string argument 0 names, or nothing when it

@@ -157,4 +157,17 @@ void append_console_utf8(std::string& out, std::string_view cp437) {
     append_text(out, cp437, true);
 }
 
+std::string without_raw_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = uint8_t(c);
+        if ((byte < platform::ascii::blank && c != '\n') || byte == platform::ascii::del)
+            append_utf8(out, cp437_glyph(byte));
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace qbkit::frontend

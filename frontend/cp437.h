@@ -23,5 +23,9 @@ std::string cp437_to_utf8(std::string_view cp437);
 std::string console_to_utf8(std::string_view cp437);
 // The same, appended to `out` (a buffer kept from call to call).
 void append_console_utf8(std::string& out, std::string_view cp437);
+// A message for standard error: every control code but the line end (00h-1Fh,
+// 7Fh) as its glyph, so that none from a source or a name reaches the
+// terminal raw; other bytes, UTF-8 among them, as they are.
+std::string without_raw_controls(std::string_view text);
 
 }  // namespace qbkit::frontend

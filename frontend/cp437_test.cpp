@@ -84,5 +84,10 @@ TEST(Cp437, EveryByteAnywhereInALongerTextConvertsAsItsGlyph) {
     }
 }
 
+TEST(Cp437, MessagesShowControlCodesAsGlyphsAndKeepTheirUtf8) {
+    EXPECT_EQ(without_raw_controls("a\x1B[2J\tb\n\x7F"), "a\u2190[2J\u25CBb\n\u2302");
+    EXPECT_EQ(without_raw_controls("caf\u00E9 \u2190"), "caf\u00E9 \u2190");
+}
+
 }  // namespace
 }  // namespace qbkit::frontend

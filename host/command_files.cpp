@@ -107,6 +107,13 @@ bool names_folder_by_form(std::string_view name) {
     return last == "." || last == "..";
 }
 
+// A device's name (CON, NUL, PRN, AUX, ... in any folder): read and
+// written through DOS as they stand, as text, never looked for in a folder.
+bool is_device(std::string_view name) {
+    return platform::dos_names::device_of(name.substr(name_start(name))) !=
+           platform::dos_names::Device::file;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DIR and VOL
@@ -254,13 +261,24 @@ void CommandInterpreter::type(std::string_view rest) {
         line("Too many parameters");
         return;
     }
-    const auto text = has_wildcards(given[0]) ? std::nullopt : read_file(given[0]);
-    if (!text) {
+    const auto handle = has_wildcards(given[0]) ? std::nullopt : open(given[0], read_access);
+    if (!handle) {
         line("File not found");
         return;
     }
-    // A text file ends at its Ctrl+Z.
-    write(std::string_view(*text).substr(0, text->find(char(ascii::ctrl_z))));
+    // Block by block up to a Ctrl+Z (a device, CON, gives a line a read); a
+    // CR at a block's end waits for the LF that may follow it.
+    std::string text;
+    for (bool end = false; !end;) {
+        end = read(*handle, text, buffer_->bytes()) == 0;
+        const size_t stop = text.find(char(ascii::ctrl_z));
+        end = end || stop != std::string::npos;
+        text.resize(std::min(stop, text.size()));
+        const bool held = !end && !text.empty() && text.back() == '\r';
+        write(std::string_view(text).substr(0, text.size() - held));
+        text.erase(0, text.size() - held);
+    }
+    close(*handle);
 }
 
 // ---------------------------------------------------------------- COPY
@@ -281,24 +299,29 @@ bool CommandInterpreter::copy_into(uint16_t to, std::string_view from, bool asci
 }
 
 // One file copied whole, with the date and time of its source, as DOS
-// copies; the copy is removed when it could not be written in full.
+// copies (a device: its text, up to a Ctrl+Z); the copy is removed when it
+// could not be written in full.
 bool CommandInterpreter::copy_stamped(std::string_view from, std::string_view to) {
-    const auto source = open(from, read_access);
-    if (!source) return false;
-    Regs r;
-    r.set_ah(int21::file_date_time);
-    r.set_al(get_stamp);
-    r.bx = *source;
-    const Regs stamp = dos_call(host_, r);
-    close(*source);
+    const bool device = is_device(from);
+    Regs stamp;
+    if (!device) {
+        const auto source = open(from, read_access);
+        if (!source) return false;
+        Regs r;
+        r.set_ah(int21::file_date_time);
+        r.set_al(get_stamp);
+        r.bx = *source;
+        stamp = dos_call(host_, r);
+        close(*source);
+    }
     const auto target = create(to);
     if (!target) {
         line("File creation error");
         return false;
     }
-    const bool written = copy_into(*target, from, false);
-    if (written) {
-        r = {};
+    const bool written = copy_into(*target, from, device);
+    if (written && !device && !is_device(to)) {
+        Regs r;
         r.set_ah(int21::file_date_time);
         r.set_al(set_stamp);
         r.bx = *target;
@@ -354,6 +377,10 @@ void CommandInterpreter::copy(std::string_view rest) {
     // Every source name with the names its wildcards stand for.
     std::vector<std::string> files;
     for (std::string source : sources) {
+        if (is_device(source)) {
+            files.push_back(source);
+            continue;
+        }
         if (!has_wildcards(source) && !names_folder_by_form(source)) {
             const auto found = attributes(source);
             if (found && (*found & dos_attr::directory)) source = joined(source, "*.*");

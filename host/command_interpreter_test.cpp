@@ -175,6 +175,22 @@ TEST_F(ShellTest, TypeShowsTextUpToCtrlZ) {
     EXPECT_EQ(shell("TYPE"), "Required parameter missing\n");
 }
 
+TEST_F(ShellTest, TypeKeepsALineEndThatFallsBetweenTwoReads) {
+    const std::string first(510, 'a');  // a lone CR, then CR LF across bytes 512 and 513
+    folder.write("LONG.TXT", first + "\r\r\nnext\r\n");
+    EXPECT_EQ(shell("TYPE LONG.TXT"), first + "\n\nnext\n");
+}
+
+TEST_F(ShellTest, DevicesAreReadAndWrittenAsTheyStand) {
+    type("hello\r\x1A\r");
+    const std::string shown = shell("COPY CON NEW.TXT");
+    EXPECT_EQ(shown.substr(shown.size() - 25), "        1 File(s) copied\n");
+    EXPECT_EQ(host_read(at("NEW.TXT")), "hello\r\n");
+    EXPECT_EQ(shell("ECHO x > NUL"), "");
+    EXPECT_EQ(shell("COPY NEW.TXT NUL"), "        1 File(s) copied\n");
+    EXPECT_FALSE(fs::exists(at("NUL")));
+}
+
 TEST_F(ShellTest, CopyKeepsTheSourcesDateAndRefusesItself) {
     const std::time_t when = local_time(1990, 6, 1, 12, 0, 0);
     stamped("A.TXT", "alpha", when);

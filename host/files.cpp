@@ -12,6 +12,7 @@
 #include "host/file_handles.h"
 #include "host/host.h"
 #include "host/text.h"
+#include "platform/dos_modes.h"
 
 namespace qbkit::host {
 
@@ -25,11 +26,8 @@ namespace int21 = platform::int21;
 using ascii::ctrl_z;
 constexpr std::string_view printer_name = "PRN";
 
-// clang-format off
-constexpr uint8_t access_read       = 0;
-constexpr uint8_t access_write      = 1;
-constexpr uint8_t access_read_write = 2;
-// clang-format on
+using platform::dos_mode::access_read, platform::dos_mode::access_read_write,
+    platform::dos_mode::access_write;
 
 bool writes_text(FileMode mode) {
     return mode == FileMode::output || mode == FileMode::append;
@@ -131,12 +129,13 @@ bool FileTable::open_elsewhere_conflicts(const std::filesystem::path& host_file,
 // The DOS access and sharing of an OPEN, and the handle DOS gives.
 uint16_t FileTable::open_handle(std::string_view name, FileMode mode, const OpenOptions& options) {
     // clang-format off
+    using namespace platform::dos_mode;
     static constexpr uint8_t sharing[] = {
-        0x00,  // none: compatibility mode
-        0x40,  // SHARED: deny none
-        0x30,  // LOCK READ
-        0x20,  // LOCK WRITE
-        0x10,  // LOCK READ WRITE: deny all
+        open_mode(0, share_compatibility),  // no lock clause
+        open_mode(0, share_deny_none),      // SHARED
+        open_mode(0, share_deny_read),      // LOCK READ
+        open_mode(0, share_deny_write),     // LOCK WRITE
+        open_mode(0, share_deny_all),       // LOCK READ WRITE
     };
     static constexpr uint8_t access_of[] = {access_read_write, access_read, access_write,
                                             access_read_write};

@@ -4,6 +4,7 @@
 #include "host/file_handles.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "platform/dos_modes.h"
 
 namespace qbkit::host {
 
@@ -17,7 +18,6 @@ namespace int21 = platform::int21;
 // clang-format off
 constexpr uint8_t  image_mark   = 0xFD;  // the first byte of a BSAVE file
 constexpr uint16_t header_bytes = 7;     // mark, segment, offset, length
-constexpr uint8_t  access_read  = 0;
 constexpr uint16_t chunk_bytes  = 512;   // what a whole file is read by
 // clang-format on
 
@@ -28,7 +28,8 @@ class Handle {
         if (!file_handles::valid_dos_name(name)) throw BasicError{basic_error::bad_file_name};
         const DosName dos_name(host, name);
         Regs r;
-        r.ax = uint16_t(function << 8 | (function == int21::open ? access_read : 0));
+        r.ax = uint16_t(function << 8 |
+                        (function == int21::open ? platform::dos_mode::access_read : 0));
         r.dx = dos_name.offset();
         handle_ = checked(host, r).ax;
     }

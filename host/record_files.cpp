@@ -5,6 +5,7 @@
 
 #include "host/file_handles.h"
 #include "host/host.h"
+#include "platform/dos_modes.h"
 
 namespace qbkit::host {
 
@@ -14,11 +15,10 @@ using file_handles::checked;
 using file_handles::handle_request;
 using platform::Regs;
 namespace int21 = platform::int21;
+using platform::dos_mode::seek_from_current, platform::dos_mode::seek_from_end,
+    platform::dos_mode::seek_from_start;
 
 // clang-format off
-constexpr uint8_t seek_from_start   = 0;
-constexpr uint8_t seek_from_current = 1;
-constexpr uint8_t seek_from_end     = 2;
 constexpr uint32_t sequential_block = 128;  // what LOC counts a sequential file in
 // clang-format on
 

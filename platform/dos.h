@@ -90,7 +90,7 @@ struct PackedDateTime {
 PackedDateTime pack_local_time(std::time_t host_time);
 // The host time a packed pair stands for in local time; fields out of range
 // carry over as mktime normalises them.
-std::time_t unpack_local_time(PackedDateTime packed);
+std::time_t unpack_local_time(PackedDateTime stamp);
 
 // ---------------------------------------------------------------- free space
 
@@ -128,8 +128,9 @@ std::optional<std::string> normalize(std::string_view name, bool wildcards);
 std::string fcb_form(std::string_view name);
 // Whether a DOS name matches an 11-character pattern of fcb_form.
 bool matches(std::string_view fcb_pattern, std::string_view dos_name);
-// The device a DOS name stands for ("CON", "NUL.TXT", "LPT1"), in any folder.
-enum class Device : uint8_t { file, console, aux, printer, null };
+// The device a DOS name stands for ("CON", "NUL.TXT", "LPT1", "CLOCK$"), in
+// any folder.
+enum class Device : uint8_t { file, console, aux, printer, null, clock };
 Device device_of(std::string_view dos_name);
 
 // One entry of a host folder with the name DOS shows for it.
@@ -306,6 +307,7 @@ class Dos {
     uint16_t sharing_conflict(const OpenFile& wanted) const;
     bool in_use(HostFileId host) const;
     uint16_t console_read(std::span<uint8_t> out);
+    size_t clock_read(std::span<uint8_t> out);
     void close_handle(uint16_t handle);
     void open_standard_handles();
 

@@ -6,32 +6,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/dos_modes.h"
 #include "platform/pc.h"
 
 namespace qbkit::platform {
 
 namespace {
 
+using dos_mode::access_mask, dos_mode::access_read, dos_mode::access_read_write,
+    dos_mode::access_write, dos_mode::seek_from_end, dos_mode::share_compatibility,
+    dos_mode::share_deny_all, dos_mode::share_deny_none, dos_mode::share_deny_read,
+    dos_mode::share_deny_write, dos_mode::sharing_mask, dos_mode::sharing_shift;
+
 // clang-format off
-constexpr uint8_t  access_read = 0, access_write = 1, access_both = 2;
-constexpr uint8_t  access_mask = 0x07;
-constexpr int      sharing_shift = 4;
-constexpr uint8_t  sharing_mask = 0x07;
-constexpr uint8_t  share_compatibility = 0, share_deny_all = 1, share_deny_write = 2,
-                   share_deny_read = 3, share_deny_none = 4;
-constexpr uint8_t  seek_from_end = 2;
 //                  device info word (44h / 00h)
 constexpr uint16_t info_console = 0x80D3;  // device, stdin, stdout, special, not EOF
 constexpr uint16_t info_null    = 0x8084;  // device, NUL
 constexpr uint16_t info_printer = 0xA0C0;
 constexpr uint16_t info_aux     = 0x80C0;
+constexpr uint16_t info_clock   = 0x8008;  // device, clock
 constexpr uint16_t info_not_written = 0x0040;  // a file: bits 0-5 drive, bit 6 clean
-constexpr int      first_packed_year = 1980, last_packed_year = 2107;
 // clang-format on
 
 uint16_t error_from_errno(int code) {
@@ -71,14 +73,6 @@ bool denies(uint8_t sharing, uint8_t access) {
     }
 }
 
-uint16_t pack_date(int year, int month, int day) {
-    return uint16_t((year - first_packed_year) << 9 | month << 5 | day);
-}
-
-uint16_t pack_time(int hour, int minute, int second) {
-    return uint16_t(hour << 11 | minute << 5 | second / 2);
-}
-
 bool set_modified(int fd, PackedDateTime stamp) {
     const timespec times[2] = {{0, UTIME_OMIT}, {unpack_local_time(stamp), 0}};
     return ::futimens(fd, times) == 0;
@@ -90,21 +84,21 @@ PackedDateTime pack_local_time(std::time_t host_time) {
     std::tm local{};
     localtime_r(&host_time, &local);
     const int year = local.tm_year + 1900;
-    if (year < first_packed_year) return {pack_date(first_packed_year, 1, 1), 0};
-    if (year > last_packed_year)
-        return {pack_date(last_packed_year, 12, 31), pack_time(23, 59, 58)};
-    return {pack_date(year, local.tm_mon + 1, local.tm_mday),
-            pack_time(local.tm_hour, local.tm_min, local.tm_sec)};
+    if (year < packed::first_year) return {packed::date(packed::first_year, 1, 1), 0};
+    if (year > packed::last_year)
+        return {packed::date(packed::last_year, 12, 31), packed::time(23, 59, 58)};
+    return {packed::date(year, local.tm_mon + 1, local.tm_mday),
+            packed::time(local.tm_hour, local.tm_min, local.tm_sec)};
 }
 
-std::time_t unpack_local_time(PackedDateTime packed) {
+std::time_t unpack_local_time(PackedDateTime stamp) {
     std::tm local{};
-    local.tm_year = (packed.date >> 9) + first_packed_year - 1900;
-    local.tm_mon = ((packed.date >> 5) & 0x0F) - 1;
-    local.tm_mday = packed.date & 0x1F;
-    local.tm_hour = packed.time >> 11;
-    local.tm_min = (packed.time >> 5) & 0x3F;
-    local.tm_sec = (packed.time & 0x1F) * 2;
+    local.tm_year = packed::year_of(stamp.date) - 1900;
+    local.tm_mon = packed::month_of(stamp.date) - 1;
+    local.tm_mday = packed::day_of(stamp.date);
+    local.tm_hour = packed::hour_of(stamp.time);
+    local.tm_min = packed::minute_of(stamp.time);
+    local.tm_sec = packed::second_of(stamp.time);
     local.tm_isdst = -1;
     return std::mktime(&local);
 }
@@ -241,7 +235,7 @@ void Dos::open_handle(Regs& r, const Resolved& where, uint8_t mode, bool creatin
 
 void Dos::create_file(Regs& r, bool must_be_new) {
     if (r.cx & (dos_attr::volume | dos_attr::directory)) return fail(r, dos_error::access_denied);
-    open_handle(r, resolve_at(r.ds, r.dx), access_both, true, must_be_new, uint8_t(r.cx));
+    open_handle(r, resolve_at(r.ds, r.dx), access_read_write, true, must_be_new, uint8_t(r.cx));
 }
 
 void Dos::create(Regs& r) {
@@ -255,10 +249,9 @@ void Dos::create_new(Regs& r) {
 void Dos::open(Regs& r) {
     const uint8_t access = r.al() & access_mask;
     const uint8_t sharing = (r.al() >> sharing_shift) & sharing_mask;
-    if (access > access_both || sharing > share_deny_none)
+    if (access > access_read_write || sharing > share_deny_none)
         return fail(r, dos_error::invalid_access);
-    open_handle(r, resolve_at(r.ds, r.dx), uint8_t(sharing << sharing_shift | access), false, false,
-                0);
+    open_handle(r, resolve_at(r.ds, r.dx), dos_mode::open_mode(access, sharing), false, false, 0);
 }
 
 void Dos::close(Regs& r) {
@@ -276,6 +269,8 @@ void Dos::read(Regs& r) {
     size_t count = 0;
     if (f->device == Device::console) {
         if (!buffer.empty()) count = console_read(buffer);  // nothing asked: no wait
+    } else if (f->device == Device::clock) {
+        count = clock_read(buffer);
     } else if (f->device == Device::file) {
         ssize_t n = ::pread(f->fd, buffer.data(), buffer.size(), off_t(f->position));
         if (n < 0) return fail(r, dos_error::access_denied);
@@ -284,6 +279,23 @@ void Dos::read(Regs& r) {
     }
     pc_.memory().write_bytes(r.ds, r.dx, std::span(buffer).first(count));
     r.ax = uint16_t(count);
+}
+
+// CLOCK$ reads as DOS's clock driver gives it: the day count from 1
+// January 1980 (a word), then minutes, hours, hundredths and seconds.
+size_t Dos::clock_read(std::span<uint8_t> out) {
+    const LocalDateTime now = pc_.clock().now();
+    using namespace std::chrono;
+    const auto days =
+        (sys_days{year{now.year} / month{unsigned(now.month)} / day{unsigned(now.day)}} -
+         sys_days{year{1980} / January / day{1}})
+            .count();
+    const std::array<uint8_t, 6> record{uint8_t(days),           uint8_t(days >> 8),
+                                        uint8_t(now.minute),     uint8_t(now.hour),
+                                        uint8_t(now.hundredths), uint8_t(now.second)};
+    const size_t count = std::min(out.size(), record.size());
+    std::copy_n(record.begin(), count, out.begin());
+    return count;
 }
 
 void Dos::write(Regs& r) {
@@ -307,6 +319,7 @@ void Dos::write(Regs& r) {
             return;
         case Device::aux:
         case Device::null:
+        case Device::clock:  // the host's clock is not the program's to set
             return;
         case Device::file:
             break;
@@ -366,6 +379,9 @@ void Dos::device_control(Regs& r) {
             break;
         case Device::aux:
             r.dx = info_aux;
+            break;
+        case Device::clock:
+            r.dx = info_clock;
             break;
         case Device::file:
             r.dx = uint16_t((f->drive - 'A') | (f->written ? 0 : info_not_written));

@@ -165,13 +165,13 @@ Device device_of(std::string_view dos_name) {
         Device device;
     };
     // clang-format off
-    static constexpr std::array<Named, 11> devices{{
+    static constexpr std::array<Named, 12> devices{{
         {"CON",  Device::console}, {"NUL",  Device::null},
         {"PRN",  Device::printer}, {"LPT1", Device::printer},
         {"LPT2", Device::printer}, {"LPT3", Device::printer},
         {"AUX",  Device::aux},     {"COM1", Device::aux},
         {"COM2", Device::aux},     {"COM3", Device::aux},
-        {"COM4", Device::aux},
+        {"COM4", Device::aux},     {"CLOCK$", Device::clock},
     }};
     // clang-format on
     std::string base(dos_name.substr(0, dos_name.find('.')));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/cp437.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "host/text.h"
@@ -38,7 +39,8 @@ const VariableHelp variable_help[] = {
 // clang-format on
 
 void complain(std::string_view program, std::string_view path, std::string_view problem) {
-    std::cerr << program << ": cannot open " << path << ": " << problem << '\n';
+    std::cerr << program << ": cannot open " << frontend::without_raw_controls(path) << ": "
+              << problem << '\n';
 }
 
 // The DOS name of the host entry `name` in `folder`; without one, and when

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/cp437.h"
 #include "frontend/screen_dump.h"
 #include "frontend/signals.h"
 #include "frontend/stream.h"
@@ -195,7 +196,8 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     std::cout.flush();
     remove_signal_handlers();
     pc.set_frontend(nullptr);
-    if (!ending.message.empty()) std::cerr << ending.message << '\n';
+    if (!ending.message.empty())
+        std::cerr << frontend::without_raw_controls(ending.message) << '\n';
     return ending.status;
 }
 

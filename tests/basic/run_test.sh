@@ -40,9 +40,10 @@ QBKIT_CLOCK=2026-03-15T10:30:00 QBKIT_SCREEN="$work/screen.txt" QBKIT_PC="$pc" \
     "$qbrun" $opts "$name" $tail <"$input" >transcript.txt 2>&1
 status=$?
 [ "$status" -ne 0 ] && echo "[exit status $status]" >>transcript.txt
-# FILES ends with the host disk's free space, which no transcript can know:
-# the figure is shown as <free>.
-sed -i 's/^ *[0-9][0-9]* Bytes free$/ <free> Bytes free/' transcript.txt
+# FILES and DIR end with the host disk's free space, which no transcript can
+# know: the figure is shown as <free>.
+sed -i -e 's/^ *[0-9][0-9]* Bytes free$/ <free> Bytes free/' \
+    -e 's/File(s) *[0-9][0-9]* bytes free$/File(s) <free> bytes free/' transcript.txt
 failed=0
 if ! diff -u "$base.out" transcript.txt; then failed=1; fi
 if [ -f "$base.screen" ] && ! diff -u "$base.screen" screen.txt; then failed=1; fi

@@ -4,7 +4,8 @@
 # 74, the reason on stderr, its files and the screen dump written); a
 # file-size limit, a full disk under the printer or a serial line is Disk
 # full in BASIC; data a full disk leaves unwritten at END is a failure, not
-# a success.   Usage: endings_check.sh QBRUN
+# a success; a source too large for memory is Out of memory with its place.
+#   Usage: endings_check.sh QBRUN
 set -u
 qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +56,23 @@ fresh DEVICES.BAS
 expect_status "devices" $? 0
 [ "$(grep -c "error 61" "$work/out.txt")" = 3 ] || fail "devices: $(cat "$work/out.txt")"
 expect_out "devices" "done"
+
+# A source too large for the memory qbrun may take: Out of memory with its
+# position, status 1, no abort. A build whose sanitizers need more address
+# space than the limit (it cannot run even a one-line program) skips it.
+limit=150000000
+echo 'PRINT "small"' >"$work/SMALL.BAS"
+if (cd "$work" && prlimit --as=$limit "$qbrun" SMALL.BAS </dev/null 2>/dev/null | grep -q small); then
+    awk 'BEGIN { print "END"; for (i = 1; i <= 500000; i++)
+                 printf "x%d = x%d + %d * 2: PRINT \"value\"; x%d\r\n", i % 500, (i + 1) % 500, i % 1000, i % 500 }' \
+        >"$work/HUGE.BAS"
+    (cd "$work" && timeout 60 prlimit --as=$limit "$qbrun" HUGE.BAS >out.txt 2>err.txt </dev/null)
+    expect_status "source too large" $? 1
+    grep -q "^HUGE.BAS:[0-9]*:[0-9]*: Syntax error: Out of memory" "$work/err.txt" ||
+        fail "source too large: said '$(head -c 300 "$work/err.txt")'"
+else
+    echo "skipped the memory limit: qbrun needs more address space than $limit bytes"
+fi
 
 [ $failures -eq 0 ] && echo "endings check passed"
 exit $failures

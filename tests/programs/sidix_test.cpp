@@ -358,6 +358,18 @@ TEST(Sidix, FailuresShowTheMessageAndKeepFinishedCopies) {
     }
 }
 
+// A name from the list is shown on standard error with its control codes as
+// glyphs: an escape sequence in a list never reaches the terminal.
+TEST(Sidix, ControlCodesOfAListedNameNeverReachStandardErrorRaw) {
+    Sandbox box;
+    box.write("LIST.TXT", dos_text({"A\x1B[2JB.ASM"}));
+    const Outcome run = box.run("sidix", "LIST.TXT", "");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("cannot open A\u2190[2JB.ASM: Bad file name"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+}
+
 TEST(Sidix, AMissingListFileIsReported) {
     Sandbox box;
     const Outcome run = box.run("sidix", "NOLIST.TXT", "");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #include "host/directory.h"
 #include "host/errors.h"
@@ -62,6 +63,10 @@ void Interpreter::run_here() {
     } catch (const ProgramEnd&) {
     } catch (const BasicError& e) {
         throw RunError{e.code, current_, e.note};
+    } catch (const std::bad_alloc&) {
+        // The host's memory ran out under the statement: QuickBASIC's Out of
+        // memory at its position, not an abort.
+        throw RunError{host::basic_error::out_of_memory, current_, ""};
     }
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
+#include "platform/text.h"
 #include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun {
@@ -31,12 +33,15 @@ class Lexer {
   public:
     explicit Lexer(std::string_view source) : src_(source) {}
 
+    // The tokens of a source too large for the memory there is.
+    [[noreturn]] void out_of_memory() const { error("Out of memory", int(pos_ - line_start_) + 1); }
+
     std::vector<Token> run() {
         while (pos_ < src_.size()) {
             const char c = src_[pos_];
             if (c == '\r' || c == '\n') {
                 line_end();
-            } else if (c == ' ' || c == '\t' || c == '\x1a') {
+            } else if (c == ' ' || c == '\t') {
                 ++pos_;
             } else if (c == '_' && rest_of_line_is_blank(pos_ + 1)) {
                 continue_line();
@@ -293,8 +298,17 @@ class Lexer {
 
 }  // namespace
 
+std::string_view loaded_text(std::string_view source) {
+    return source.substr(0, source.find(char(platform::ascii::ctrl_z)));
+}
+
 std::vector<Token> tokenize(std::string_view source) {
-    return Lexer(source).run();
+    Lexer lexer(loaded_text(source));
+    try {
+        return lexer.run();
+    } catch (const std::bad_alloc&) {
+        lexer.out_of_memory();
+    }
 }
 
 }  // namespace qbkit::qbrun

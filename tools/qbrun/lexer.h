@@ -49,7 +49,11 @@ struct SyntaxError : std::runtime_error {
     int column;
 };
 
-// The whole source as tokens, ending with end_of_file; DOS and Unix line ends.
+// What QuickBASIC's loader reads of a source file: the text before the
+// first Ctrl+Z, the end of a DOS text file (whatever follows is not BASIC).
+std::string_view loaded_text(std::string_view source);
+// The whole source as tokens, ending with end_of_file; DOS and Unix line
+// ends; nothing from a Ctrl+Z on.
 std::vector<Token> tokenize(std::string_view source);
 
 }  // namespace qbkit::qbrun

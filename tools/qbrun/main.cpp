@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,7 +58,7 @@ constexpr const char* usage_lines =
     "  -h, --help    this text; --version: qbkit's version\n";
 
 int usage(const std::string& problem) {
-    std::cerr << "qbrun: " << problem << '\n' << usage_lines;
+    std::cerr << "qbrun: " << frontend::without_raw_controls(problem) << '\n' << usage_lines;
     return usage_status;
 }
 
@@ -77,9 +79,13 @@ std::optional<std::string> read_source(const std::string& name, std::string& pro
         problem = "cannot read " + name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream source;
-    source << in.rdbuf();
-    return source.str();
+    // Read in one piece into a string of the file's size: a large source
+    // is held once, not again in a stream's buffer.
+    std::string source;
+    const auto bytes = std::filesystem::file_size(name, error);
+    if (!error) source.reserve(size_t(bytes));
+    source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return source;
 }
 
 // Sets NAME=VALUE in the environment list, replacing an earlier NAME. The
@@ -156,7 +162,7 @@ std::string located(const std::vector<std::string>& lines, const std::string& fi
         out << "\n    " << frontend::cp437_to_utf8(lines[size_t(line - 1)]);
         if (column > 0) out << "\n    " << std::string(size_t(column - 1), ' ') << '^';
     }
-    return out.str();
+    return frontend::without_raw_controls(out.str());  // the file's name too
 }
 
 // The run-time error as QuickBASIC shows it on the screen, and the full
@@ -189,19 +195,26 @@ int main(int argc, char** argv) {
     if (!options->question.empty())
         return *session::answer_help_or_version(options->question, "qbrun", usage_lines);
 
-    const auto source = read_source(options->program, problem);
-    if (!source) {
-        std::cerr << "qbrun: " << problem << '\n';
-        return usage_status;
-    }
-
+    std::optional<std::string> source;
     qbrun::Program program;
     try {
+        source = read_source(options->program, problem);
+        if (!source) {
+            std::cerr << "qbrun: " << frontend::without_raw_controls(problem) << '\n';
+            return usage_status;
+        }
         program = qbrun::parse(*source, options->program);
     } catch (const qbrun::SyntaxError& e) {
         std::cerr << located(qbrun::source_lines(*source), options->program, e.line, e.column,
                              std::string("Syntax error: ") + e.what())
                   << '\n';
+        return program_error_status;
+    } catch (const std::bad_alloc&) {
+        // Too large to read or to begin parsing: where is not known.
+        std::cerr << frontend::without_raw_controls(options->program) << ": Out of memory\n";
+        return program_error_status;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';  // no thread for the parser: no room for its stack
         return program_error_status;
     }
     if (const auto call_problem = qbrun::check_library_calls(program, options->libraries)) {

@@ -3,6 +3,8 @@
 // This file holds the entry point, tokens, names and scopes, emitting and labels.
 #include "tools/qbrun/parser.h"
 
+#include <new>
+
 #include "tools/qbrun/parser_internal.h"
 #include "tools/qbrun/stack.h"
 
@@ -321,7 +323,8 @@ void Parser::resolve(const std::map<std::string, int>& labels, const Fixup& f) {
 
 namespace qbkit::qbrun {
 
-std::vector<std::string> source_lines(std::string_view source) {
+std::vector<std::string> source_lines(std::string_view whole) {
+    const std::string_view source = loaded_text(whole);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < source.size()) {
@@ -339,7 +342,14 @@ Program parse(std::string_view source, std::string file_name) {
     Program program;
     program.file_name = std::move(file_name);
     program.lines = source_lines(source);
-    on_own_stack([&] { parsing::Parser(tokenize(source), program).run(); });
+    on_own_stack([&] {
+        parsing::Parser parser(tokenize(source), program);
+        try {
+            parser.run();
+        } catch (const std::bad_alloc&) {
+            parser.out_of_memory();
+        }
+    });
     return program;
 }
 

@@ -81,6 +81,9 @@ class Parser {
         def_types_.fill(Type::single);
     }
     void run();
+    // The syntax error for memory that ran out while parsing, at the token
+    // the parser stands on.
+    [[noreturn]] void out_of_memory() const { fail("Out of memory"); }
 
   private:
     friend struct qbkit::qbrun::WordTable;  // names the statement parsers

@@ -1,0 +1,3 @@
+part = 42
+
+PRINT "after the include's end"
