@@ -129,11 +129,13 @@ const Word WordTable::rows[] = {
         //      name         parser                    run
         syntax("DATE$",     &P::parse_date_assign,    &I::run_set_date),
         syntax("DEF",       &P::parse_def_seg,        &I::run_def_seg),
+        syntax("LOCK",      &P::parse_lock,           &I::run_lock),
         syntax("LSET",      &P::parse_lset,           &I::run_lset),
         syntax("MID$",      &P::parse_mid_assign,     &I::run_mid_assign),
         syntax("RSET",      &P::parse_rset,           &I::run_rset),
         syntax("SWAP",      &P::parse_swap,           &I::run_swap),
         syntax("TIME$",     &P::parse_time_assign,    &I::run_set_time),
+        syntax("UNLOCK",    &P::parse_unlock,         &I::run_unlock),
         syntax("VIEW",      &P::parse_view,           &I::run_view_print),
 
         // --- statements read by their shape
@@ -251,7 +253,6 @@ const Word WordTable::rows[] = {
         refused("COM",      statement),
         refused("DRAW",     statement,  graphics),
         refused("IOCTL",    statement),
-        refused("LOCK",     statement),
         refused("PAINT",    statement,  graphics),
         refused("PALETTE",  statement,  graphics),
         refused("PCOPY",    statement),
@@ -262,7 +263,6 @@ const Word WordTable::rows[] = {
         refused("TROFF",    statement),
         refused("TRON",     statement),
         refused("UEVENT",   statement),
-        refused("UNLOCK",   statement),
         refused("WINDOW",   statement,  graphics),
         refused("FILEATTR", function_),
         refused("IOCTL$",   function_),
