@@ -30,7 +30,7 @@ FOR f = 1 TO fields
 NEXT
 DATA "Name", 24, "", "Name: up to 24 characters.  Ctrl+X clears a field."
 DATA "Telephone", 8, "0123456789-", "Telephone: 7 digits, like 5551234; shown as 555-1234.  Ctrl+X clears."
-DATA "Amount", 10, "0123456789.$", "Amount: dollars and cents, like 12.50; shown as $12.50.  Ctrl+X clears."
+DATA "Amount", 12, "0123456789.$", "Amount: dollars and cents, like 12.50; shown as $12.50.  Ctrl+X clears."
 DATA "Date", 10, "0123456789/", "Date: MM/DD/YYYY, like 03/15/2026; its weekday is shown.  Ctrl+X clears."
 FOR d = 0 TO 6: READ dayname$(d): NEXT
 DATA Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday
@@ -105,7 +105,7 @@ ShowEarlier:
     IF count = 1 THEN
       PRINT "1 entry in "; datafile$; ":"
     ELSE
-      PRINT count; "entries in "; datafile$; ", the last of them:"
+      PRINT LTRIM$(STR$(count)); " entries in "; datafile$; ", the last of them:"
     END IF
     FOR i = 1 TO count
       IF i <= 5 THEN PRINT "  "; earlier$(i)
@@ -175,7 +175,8 @@ ShowKeys:
 
 ' Checks field f's text$: good is -1 with text$ in its final form, or 0
 ' after the message is shown, and left on the hint line. An empty field
-' is allowed.
+' is allowed; a formatted entry longer than its field is refused, so that
+' what is saved is what the field shows.
 CheckField:
   good = -1
   note$(f) = ""
@@ -195,25 +196,66 @@ CheckField:
         p = INSTR(text$, "$")
       LOOP
       switch = 3: decimals = 2
-      IF text$ <> "" THEN CALL DLRFRMAT(text$, switch, decimals)
-      IF switch <> 3 THEN good = 0
-    CASE datefield
-      CALL DATE2INT(text$, daynumber, weekday)
-      IF weekday = -2 THEN
-        text$ = "Dates are MM/DD/YYYY, like 03/15/2026"
-        good = 0
-      ELSEIF weekday = -1 THEN
-        text$ = "There is no such day as " + text$
+      IF text$ = "" THEN
+        text$ = "An amount needs digits, like 12.50"
         good = 0
       ELSE
-        note$(f) = dayname$(weekday)
+        CALL DLRFRMAT(text$, switch, decimals)
+        IF switch <> 3 THEN good = 0
       END IF
+    CASE datefield
+      GOSUB CheckDate
   END SELECT
+  IF good AND LEN(text$) > wide(f) THEN
+    text$ = text$ + " is too long: at most" + STR$(wide(f)) + " characters"
+    good = 0
+  END IF
   IF NOT good THEN
     value$(f) = typed$
-    line$ = LTRIM$(RTRIM$(text$))
+    message$ = LTRIM$(RTRIM$(text$))
+    line$ = message$
+    ' Leaving with a bad entry: the hint line says how.
+    IF code = 10 OR code = 15 THEN line$ = line$ + " - mend it, or Ctrl+X and Esc"
     COLOR 12, 0: GOSUB ShowHint
-    CALL ERRMSG(line$, hintrow, &H4F, 2)
+    CALL ERRMSG(message$, hintrow, &H4F, 2)
+  END IF
+  RETURN
+
+' The date field: exactly MM/DD/YYYY, a day of the calendar, and within
+' the day numbers' range; its weekday is noted.
+CheckDate:
+  shape = LEN(text$) = 10
+  FOR i = 1 TO LEN(text$)
+    c$ = MID$(text$, i, 1)
+    IF i = 3 OR i = 6 THEN
+      IF c$ <> "/" THEN shape = 0
+    ELSEIF c$ < "0" OR c$ > "9" THEN
+      shape = 0
+    END IF
+  NEXT
+  IF NOT shape THEN
+    text$ = "Dates are MM/DD/YYYY, like 03/15/2026"
+    good = 0
+    RETURN
+  END IF
+  month = VAL(LEFT$(text$, 2)): day = VAL(MID$(text$, 4, 2)): year = VAL(RIGHT$(text$, 4))
+  last = 31
+  IF month = 4 OR month = 6 OR month = 9 OR month = 11 THEN last = 30
+  IF month = 2 THEN
+    last = 28
+    IF (year MOD 4 = 0 AND year MOD 100 <> 0) OR year MOD 400 = 0 THEN last = 29
+  END IF
+  IF month < 1 OR month > 12 OR day < 1 OR day > last THEN
+    text$ = "There is no such day as " + text$
+    good = 0
+    RETURN
+  END IF
+  CALL DATE2INT(text$, daynumber, weekday)
+  IF weekday < 0 THEN
+    text$ = "Dates from 04/14/1890 to 09/17/2069 only"
+    good = 0
+  ELSE
+    note$(f) = dayname$(weekday)
   END IF
   RETURN
 
