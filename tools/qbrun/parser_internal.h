@@ -16,6 +16,7 @@
 #include "tools/qbrun/ast.h"
 #include "tools/qbrun/events.h"
 #include "tools/qbrun/lexer.h"
+#include "tools/qbrun/parser.h"
 #include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun::parsing {
@@ -24,9 +25,6 @@ namespace qbkit::qbrun::parsing {
 inline const Word* find_builtin(std::string_view name) {
     return find_word(name, WordRole::function);
 }
-
-// Said of the graphics statements and functions, which need a graphics mode.
-inline constexpr std::string_view no_graphics_modes = ": graphics modes are not available";
 
 inline constexpr int max_fixed_length = 32767;       // of a STRING * n
 inline constexpr size_t max_dimensions = 60;         // of an array
@@ -84,6 +82,8 @@ class Parser {
         def_types_.fill(Type::single);
     }
     void run();
+    // Where $INCLUDE files come from; none is found without it.
+    void read_includes_with(const IncludeReader& includes) { includes_ = &includes; }
     // The syntax error for memory that ran out while parsing, at the token
     // the parser stands on.
     [[noreturn]] void out_of_memory() const { fail("Out of memory"); }
@@ -250,6 +250,22 @@ class Parser {
     // --- device statements (device_statements.cpp)
     void parse_lprint(SourcePos pos);
 
+    // --- graphics statements (graphics_statements.cpp)
+    bool parse_graphics_point(Instr& in, std::string_view statement, bool step_allowed);
+    void parse_graphics_options(Instr& in, std::string_view statement, size_t most, ArgType type);
+    ExprPtr parse_graphics_array(std::string_view statement);
+    void parse_pset(SourcePos pos);
+    void parse_preset(SourcePos pos);
+    void parse_point_statement(std::string_view statement, SourcePos pos);
+    void parse_graphics_line(SourcePos pos);
+    void parse_circle(SourcePos pos);
+    void parse_paint(SourcePos pos);
+    void parse_graphics_get(SourcePos pos);
+    void parse_graphics_put(SourcePos pos);
+    void parse_palette(SourcePos pos);
+    void parse_graphics_view(SourcePos pos);
+    void parse_window(SourcePos pos);
+
     // --- events (events.cpp)
     bool at_event_switch() const;  // ON, OFF or STOP follows
     void parse_event_switch(EventSource source, ExprPtr number, SourcePos pos);
@@ -344,6 +360,7 @@ class Parser {
     std::map<std::string, Storage> global_as_, local_as_;
     std::map<std::string, int16_t> record_index_;  // TYPE names
     std::vector<std::string> include_names_;       // of the files $INCLUDE read
+    const IncludeReader* includes_ = nullptr;
     int option_base_ = 0;
     bool def_fn_ = false;               // parsing the body of a DEF FN
     bool dynamic_arrays_ = false;       // $DYNAMIC in force
