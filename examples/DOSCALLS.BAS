@@ -74,8 +74,11 @@ KILL "DOSDEMO\*.TXT"
 RMDIR "DOSDEMO\ARCHIVE"
 RMDIR "DOSDEMO"
 
+PRINT "Press a key for the mouse and the machine code."
+k$ = INPUT$(1)
+CLS
+
 ' --- the mouse: INT 33h functions 0 to 3, 7 and 8
-PRINT
 regs.ax = 0
 CALL INTERRUPT(&H33, regs, regs)
 IF regs.ax = 0 THEN
@@ -95,6 +98,7 @@ ELSE
     regs.ax = 2
     CALL INTERRUPT(&H33, regs, regs)
 END IF
+PRINT
 
 ' --- machine code: a routine that counts a character in a string with
 ' REPNE SCASB, CALLed as CountChar (text$, char, count) through ABSOLUTE.

@@ -22,6 +22,7 @@
 #include "platform/attributes.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
@@ -143,6 +144,13 @@ std::pair<int, int> terminal_size(int fd) {
             from_environment("COLUMNS", ScreenView::max_columns)};
 }
 
+// The pixels of one cell, where the terminal tells its size in pixels.
+std::pair<int, int> cell_pixels(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {0, 0};
+    return {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+}
+
 }  // namespace
 
 void terminal_emergency_restore() {
@@ -153,8 +161,9 @@ void terminal_emergency_restore() {
     if (emergency.have_termios) tcsetattr(emergency.tty_fd, TCSANOW, &emergency.saved);
 }
 
-Terminal::Terminal(platform::Pc& pc, std::FILE* out, std::FILE* in, const char* term)
-    : pc_(pc), out_(out), in_fd_(fileno(in)) {
+Terminal::Terminal(platform::Pc& pc, std::FILE* out, std::FILE* in, const char* term,
+                   PictureProtocol pictures)
+    : pc_(pc), out_(out), in_fd_(fileno(in)), picture_protocol_(pictures) {
     learn_terminal(term);
     emergency.tty_fd = isatty(fileno(out)) ? fileno(out) : in_fd_;
     emergency.have_termios = tcgetattr(emergency.tty_fd, &emergency.saved) == 0;
@@ -193,6 +202,7 @@ void Terminal::learn_terminal(const char* term) {
 
 void Terminal::restore() {
     if (!active_) return;
+    leave_picture();
     active_ = false;
     writer_.send(mouse_reporting_off, true);
     writer_.send(cursor_shape_reset, true);
@@ -323,9 +333,11 @@ void Terminal::show_cursor(const ScreenView& screen) {
 void Terminal::draw() {
     if (!active_) return;
     if (take_resize()) handle_resize();
-    const ScreenView screen(pc_);
     last_frame_ = std::chrono::steady_clock::now();
     frame_due_ = false;
+    if (platform::graphics_mode(pc_)) return draw_picture();
+    leave_picture();
+    const ScreenView screen(pc_);
     if (!fits(screen)) return;
     if (screen.columns() != shadow_columns_ || screen.monochrome() != shadow_monochrome_) {
         shadow_columns_ = screen.columns();
@@ -347,6 +359,34 @@ void Terminal::draw() {
     shadow_valid_ = true;
     show_cursor(screen);
     flush_output();
+}
+
+void Terminal::draw_picture() {
+    const auto [cell_width, cell_height] = cell_pixels(fileno(out_));
+    const TerminalGeometry geometry{terminal_columns_, terminal_rows_, cell_width, cell_height};
+    const uint64_t changes = platform::picture_changes(pc_);
+    if (picture_shown_ && changes == picture_changes_shown_ && geometry == picture_geometry_)
+        return;
+    if (!picture_view_) picture_view_ = std::make_unique<PictureView>(picture_protocol_);
+    if (!picture_shown_ || geometry != picture_geometry_) writer_.send(clear_screen);
+    if (cursor_visible_) writer_.send(cursor_hidden, true);
+    cursor_visible_ = false;
+    platform::render_visual_page(pc_, picture_);
+    writer_.send(picture_view_->frame(picture_, geometry));
+    flush_output();
+    picture_shown_ = true;
+    picture_changes_shown_ = changes;
+    picture_geometry_ = geometry;
+    shadow_valid_ = false;
+}
+
+void Terminal::leave_picture() {
+    if (!picture_shown_) return;
+    picture_shown_ = false;
+    writer_.send(picture_view_->clearing());
+    writer_.send(clear_screen);
+    shadow_valid_ = false;
+    shadow_columns_ = 0;
 }
 
 // The cells of a row that differ from what is shown, left to right.

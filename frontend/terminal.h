@@ -7,14 +7,17 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/key_decoder.h"
+#include "frontend/picture_view.h"
 #include "frontend/screen.h"
 #include "frontend/vt_writer.h"
 #include "platform/frontend_link.h"
+#include "platform/picture.h"
 
 namespace qbkit::platform {
 class Pc;
@@ -38,8 +41,9 @@ class Terminal : public platform::FrontendLink {
     // stdin): raw input, the alternate screen, mouse reporting. `term` names
     // its type, nullptr for $TERM; a type terminfo does not know, or one
     // whose cursor addressing is not the VT100 family's, is refused
-    // (std::runtime_error).
-    Terminal(platform::Pc& pc, std::FILE* out, std::FILE* in, const char* term = nullptr);
+    // (std::runtime_error). `pictures`: how graphics modes are drawn.
+    Terminal(platform::Pc& pc, std::FILE* out, std::FILE* in, const char* term = nullptr,
+             PictureProtocol pictures = PictureProtocol::automatic);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -97,6 +101,11 @@ class Terminal : public platform::FrontendLink {
     // driver shows it: drawn over the screen, never stored in video memory.
     std::optional<int> pointer_cell(const ScreenView& screen) const;
     void show_cursor(const ScreenView& screen);
+    // A graphics mode: the visual page as a picture, sent again only when
+    // video memory, the palette or the window changed since it was sent.
+    void draw_picture();
+    // Back to text from a picture: the window cleared for the cells.
+    void leave_picture();
     bool fits(const ScreenView& screen);
     void handle_resize();
 
@@ -124,7 +133,13 @@ class Terminal : public platform::FrontendLink {
     bool too_small_shown_ = false;
     bool frame_due_ = false;  // a present() was merged into a later frame
     std::chrono::steady_clock::time_point last_frame_{};
-    bool input_ended_ = false;  // the input was a pipe and is exhausted
+    PictureProtocol picture_protocol_ = PictureProtocol::automatic;
+    std::unique_ptr<PictureView> picture_view_;  // made at the first graphics mode
+    platform::Picture picture_;
+    bool picture_shown_ = false;
+    uint64_t picture_changes_shown_ = 0;  // platform::picture_changes of what is shown
+    TerminalGeometry picture_geometry_;   // the window it was drawn for
+    bool input_ended_ = false;            // the input was a pipe and is exhausted
     bool last_was_poll_ = false;
     std::chrono::steady_clock::time_point last_poll_{};
     uint64_t stores_at_last_poll_ = 0;

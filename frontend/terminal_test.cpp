@@ -18,10 +18,12 @@
 #include "platform/bda.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/regs.h"
+#include "platform/video_card.h"
 
 namespace qbkit::frontend {
 namespace {
@@ -459,6 +461,73 @@ TEST_F(EightColourTerminal, BrightForegroundsAreBold) {
     EXPECT_EQ(cell(0, 2).fg.indexed.idx, 7);
     EXPECT_TRUE(cell(0, 2).attrs.bold);
     EXPECT_TRUE(cell(0, 2).attrs.blink);
+}
+
+// A graphics mode as a picture of true-colour symbols.
+class PictureTerminal : public TerminalScreen {
+  protected:
+    void SetUp() override {
+        open_terminal(80, 25);
+        terminal =
+            std::make_unique<Terminal>(pc, out, in, "xterm-256color", PictureProtocol::symbols);
+    }
+    void set_mode(uint8_t mode) {
+        platform::Regs regs;
+        regs.ax = mode;
+        pc.interrupt(0x10, regs);
+    }
+    // The background of a cell as 0xRRGGBB; -1 when it is no RGB colour.
+    long background(int row, int column) const {
+        VTermColor colour = cell(row, column).bg;
+        if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
+        return long(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+    }
+    void fill_halves(uint8_t left, uint8_t right) {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                platform::write_pixel(pc, 0, x, y, x < 160 ? left : right);
+    }
+};
+
+TEST_F(PictureTerminal, AGraphicsModeIsAPictureSentOnlyWhenItChanges) {
+    set_mode(0x13);
+    fill_halves(4, 1);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_EQ(background(3, 5), 0xAA0000);
+    EXPECT_EQ(background(3, 60), 0x0000AA);
+    EXPECT_EQ(background(3, 79), 0x000000) << "the window beside the 4:3 picture is cleared";
+    EXPECT_FALSE(cursor_visible);
+    EXPECT_EQ(draw(), 0u) << "an unchanged picture is not sent again";
+    pc.out(platform::vport::dac_write_index, 4);  // red becomes green
+    for (uint8_t component : {uint8_t(0), uint8_t(63), uint8_t(0)})
+        pc.out(platform::vport::dac_data, component);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_EQ(background(3, 5), 0x00FF00);
+    EXPECT_EQ(draw(), 0u);
+    fill_halves(1, 1);
+    draw();
+    EXPECT_EQ(background(3, 5), 0x0000AA);
+}
+
+TEST_F(PictureTerminal, BackToTextTheCellsAreDrawnAgain) {
+    set_mode(0x13);
+    fill_halves(4, 1);
+    draw();
+    set_mode(0x03);
+    put(0, 0, "text again", 0x07);
+    draw();
+    EXPECT_EQ(row_text(0), "text again");
+    EXPECT_EQ(background(3, 5), -1);
+    expect_screen_matches();
+}
+
+TEST(PictureProtocolName, TheValuesOfTheVariable) {
+    EXPECT_EQ(parse_picture_protocol("symbols"), PictureProtocol::symbols);
+    EXPECT_EQ(parse_picture_protocol("sixels"), PictureProtocol::sixels);
+    EXPECT_EQ(parse_picture_protocol("kitty"), PictureProtocol::kitty);
+    EXPECT_EQ(parse_picture_protocol("iterm2"), PictureProtocol::iterm2);
+    EXPECT_EQ(parse_picture_protocol("auto"), PictureProtocol::automatic);
+    EXPECT_EQ(parse_picture_protocol("Sixel"), std::nullopt);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ size_t end_of_glyphs(std::string_view text, size_t i) {
 }
 
 constexpr uint8_t scan_lines_mask = 0x1F;
-constexpr int max_foreground = 31, max_background = 7, max_border = 15, max_scan_line = 31;
+// A background of 8-15 is taken, shown as its low three bits, as QuickBASIC
+// takes it in text modes.
+constexpr int max_foreground = 31, max_background = 15, max_border = 15, max_scan_line = 31;
 
 using platform::video::mono_segment;
 constexpr std::string_view no_graphics_note = "graphics modes are not available";

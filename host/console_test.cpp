@@ -33,12 +33,14 @@ TEST_F(ConsoleTest, PrintWritesAtTheCursorInTheColoursAndMovesTheBiosCursor) {
     EXPECT_EQ(video(3, 7, true), 0xCF);
     console().color(16, std::nullopt);
     EXPECT_EQ(console().attribute(), 0xC0);
+    console().color(12, 12);  // a background of 8-15 shows as its low three bits
+    EXPECT_EQ(console().attribute(), 0x4C);
 }
 
 TEST_F(ConsoleTest, ColourAndLocateArgumentsAreChecked) {
     const int illegal = basic_error::illegal_function_call;
     EXPECT_EQ(error_code([&] { console().color(32, 0); }), illegal);
-    EXPECT_EQ(error_code([&] { console().color(7, 8); }), illegal);
+    EXPECT_EQ(error_code([&] { console().color(7, 16); }), illegal);
     EXPECT_EQ(error_code([&] { console().color(-1, std::nullopt); }), illegal);
     EXPECT_EQ(error_code([&] { console().color(15, 1, 16); }), illegal);
     EXPECT_EQ(error_code([&] { console().color({}, {}, -1); }), illegal);

@@ -74,7 +74,8 @@ uint32_t number_of(std::string_view text) {
     return n;
 }
 
-// "9600,N,8,1,RS,CS0,LF": an empty setting keeps its default.
+// "9600,N,8,1,RS,CS0,LF": an empty setting keeps its default; an empty
+// option is left out.
 SerialSettings serial_settings(std::string_view text) {
     SerialSettings s;
     const std::vector<std::string_view> parts = comma_separated(text);
@@ -100,6 +101,7 @@ SerialSettings serial_settings(std::string_view text) {
     }
     for (size_t i = 4; i < parts.size(); ++i) {
         const std::string_view option = parts[i];
+        if (option.empty()) continue;  // "9600,N,8,1,": an empty option is none
         const auto known = std::find_if(serial_options.begin(), serial_options.end(),
                                         [&](std::string_view o) { return option.starts_with(o); });
         if (known == serial_options.end()) bad_name();

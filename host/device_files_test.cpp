@@ -39,6 +39,8 @@ TEST_F(DeviceFilesTest, SerialPortIsSetUpAndSendsWhatIsPrinted) {
         {"com1:1200,O,7,2,LF", 96,  0x0E, "\r\n"},
         {"COM1:",              384, 0x1A, "\r"},  // 300 baud, even parity, 7 data bits, 1 stop bit
         {"COM1:,S,5,1.5,CS0,DS,RS,BIN", 384, 0x3C, "\r"},
+        {"COM1:9600,N,8,1,",   12,  0x03, "\r"},  // an empty option is none
+        {"COM1:9600,N,8,1,,LF,", 12, 0x03, "\r\n"},
     };
     // clang-format on
     for (const auto& c : cases) {

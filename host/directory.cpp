@@ -60,7 +60,11 @@ std::vector<Found> find_all(Host& host, std::string_view spec, uint16_t attribut
     if (found.error) {
         const bool none = found.error == platform::dos_error::file_not_found ||
                           found.error == platform::dos_error::no_more_files;
-        throw BasicError{none ? basic_error::file_not_found : basic_error::path_not_found};
+        // A folder DOS refuses to search (a link) is no missing path.
+        const bool refused = found.error == platform::dos_error::access_denied;
+        throw BasicError{none      ? basic_error::file_not_found
+                         : refused ? basic_error::path_file_access_error
+                                   : basic_error::path_not_found};
     }
     std::vector<Found> entries;
     for (const FoundEntry& entry : found.entries)

@@ -170,7 +170,8 @@ class FileTable {
 void bsave(Host& host, std::string_view name, uint16_t segment, uint16_t offset, uint16_t length);
 void bload(Host& host, std::string_view name, uint16_t segment, std::optional<uint16_t> offset);
 // The bytes of the file `name` through DOS, whole, as CHAIN and RUN read a
-// program; errors of the names and DOS as for OPEN.
+// program or an include file; errors of the names and DOS as for OPEN, a
+// device (CON, NUL, ...) Bad file name.
 std::string read_whole_file(Host& host, std::string_view name);
 
 }  // namespace qbkit::host

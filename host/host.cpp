@@ -98,7 +98,8 @@ StringDescriptor Host::descriptor(uint16_t address) const {
 std::string Host::string_value(uint16_t address) const {
     const StringDescriptor d = descriptor(address);
     std::string out(d.length, '\0');
-    for (uint16_t i = 0; i < d.length; ++i) out[i] = char(peek(uint16_t(d.offset + i)));
+    pc_.memory().read_bytes(ds(), d.offset,
+                            std::span(reinterpret_cast<uint8_t*>(out.data()), out.size()));
     return out;
 }
 
@@ -128,6 +129,20 @@ uint32_t Host::stack_bytes() const {
 
 uint32_t Host::near_heap_free() const {
     return core_->heap.free_bytes() + core_->strings.unused_bytes();
+}
+
+uint16_t Host::push_stack(uint16_t bytes) {
+    const uint32_t rounded = (uint32_t(bytes) + 1) & ~1u;
+    const uint32_t sp = pc_.cpu().sp;
+    if (sp < core_->stack_bottom + rounded) throw BasicError{basic_error::out_of_stack_space};
+    pc_.cpu().sp = uint16_t(sp - rounded);
+    memory().fill(ds(), pc_.cpu().sp, rounded, 0);
+    return pc_.cpu().sp;
+}
+
+uint32_t Host::stack_free() const {
+    const uint32_t top = uint32_t(pc_.cpu().sp) + 2;
+    return top > core_->stack_bottom ? top - core_->stack_bottom : 0;
 }
 
 void Host::set_stack_bytes(uint32_t bytes) {

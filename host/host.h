@@ -127,6 +127,16 @@ class Host {
     void set_stack_bytes(uint32_t bytes);
     uint32_t stack_bytes() const;
 
+    // --- the stack (SS:SP), in the room CLEAR ,,n gives it
+    // Moves SP down over `bytes` (rounded up to a word), zeroed, and
+    // returns the new SP; BasicError out_of_stack_space when less is left
+    // below SP.
+    uint16_t push_stack(uint16_t bytes);
+    uint16_t stack_pointer() const { return pc_.cpu().sp; }
+    void set_stack_pointer(uint16_t sp) { pc_.cpu().sp = sp; }  // back to a value SP had
+    // The stack's room below SP, counting the word SP stands on: FRE(-2).
+    uint32_t stack_free() const;
+
     // --- arrays
     // A one-dimensional block of `count` elements, zeroed (string elements are
     // empty descriptors); returns the address of its descriptor.

@@ -4,6 +4,7 @@
 #include "host/file_handles.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "platform/dos.h"
 #include "platform/dos_modes.h"
 
 namespace qbkit::host {
@@ -78,6 +79,11 @@ void bload(Host& host, std::string_view name, uint16_t segment, std::optional<ui
 }
 
 std::string read_whole_file(Host& host, std::string_view name) {
+    // A device is no file to read whole: CON would wait for the keyboard.
+    const size_t last = name.find_last_of("\\/:");
+    if (platform::dos_names::device_of(name.substr(last == name.npos ? 0 : last + 1)) !=
+        platform::dos_names::Device::file)
+        throw BasicError{basic_error::bad_file_name};
     Handle file(host, name, int21::open);
     Scratch chunk(host, chunk_bytes);
     std::string bytes;

@@ -84,7 +84,9 @@ void Sound::beep() {
 }
 
 void Sound::sound(double frequency_hz, double duration_ticks) {
-    if (!(frequency_hz >= min_sound_hz && frequency_hz <= max_sound_hz) ||
+    // Frequency 0 is a rest of the duration, as programs use it to pause.
+    const bool rest = frequency_hz == 0;
+    if (!(rest || (frequency_hz >= min_sound_hz && frequency_hz <= max_sound_hz)) ||
         !(duration_ticks >= 0 && duration_ticks <= max_sound_ticks)) {
         throw BasicError{basic_error::illegal_function_call};
     }

@@ -144,8 +144,12 @@ TEST_F(SoundTest, SoundRecordsTicksAsSeconds) {
     expect_tone(sound().tones()[0], 85, 8 / 18.2065);
     sound().sound(440, 0);  // nothing sounds
     EXPECT_EQ(sound().tones().size(), 1u);
+    sound().sound(0, 18.2065);  // a rest of a second
+    ASSERT_EQ(sound().tones().size(), 2u);
+    expect_tone(sound().tones()[1], 0, 1);
     for (const auto& tone :
-         {std::pair{36.0, 1.0}, {32768.0, 1.0}, {440.0, -1.0}, {440.0, 65536.0}}) {
+         {std::pair{36.0, 1.0}, {1.0, 1.0}, {-1.0, 1.0}, {32768.0, 1.0}, {440.0, -1.0},
+          {440.0, 65536.0}, {0.0, -1.0}}) {
         const double hz = tone.first, ticks = tone.second;
         EXPECT_EQ(error_code([&] { sound().sound(hz, ticks); }), basic_error::illegal_function_call)
             << hz << " " << ticks;

@@ -96,22 +96,27 @@ struct Cpu::Run {
     static Run& of(x86emu_t* emu) { return *static_cast<Run*>(emu->_private); }
 
     // --- registers between Regs and the emulator
+    // The general registers and DS, ES; SS:SP and the flags too.
     void load(const Regs& r) {
+        load_general(r);
         auto& x = emu->x86;
-        x.R_EAX = r.ax, x.R_EBX = r.bx, x.R_ECX = r.cx, x.R_EDX = r.dx;
-        x.R_ESI = r.si, x.R_EDI = r.di, x.R_EBP = r.bp, x.R_ESP = r.sp;
-        x86emu_set_seg_register(emu, x.R_DS_SEL, r.ds);
-        x86emu_set_seg_register(emu, x.R_ES_SEL, r.es);
+        x.R_ESP = r.sp;
         x86emu_set_seg_register(emu, x.R_SS_SEL, r.ss);
         x.R_EFLG = flags_word(r);
     }
-    // The general registers and DS, ES; SS:SP and the flags only with `all`.
-    void store(Regs& r, bool all) const {
+    void load_general(const Regs& r) {
+        auto& x = emu->x86;
+        x.R_EAX = r.ax, x.R_EBX = r.bx, x.R_ECX = r.cx, x.R_EDX = r.dx;
+        x.R_ESI = r.si, x.R_EDI = r.di, x.R_EBP = r.bp;
+        x86emu_set_seg_register(emu, x.R_DS_SEL, r.ds);
+        x86emu_set_seg_register(emu, x.R_ES_SEL, r.es);
+    }
+    // Every register Regs holds.
+    void store(Regs& r) const {
         const auto& x = emu->x86;
         r.ax = x.R_AX, r.bx = x.R_BX, r.cx = x.R_CX, r.dx = x.R_DX;
         r.si = x.R_SI, r.di = x.R_DI, r.bp = x.R_BP;
         r.ds = x.R_DS, r.es = x.R_ES;
-        if (!all) return;
         r.ss = x.R_SS, r.sp = x.R_SP;
         set_flags(r, uint16_t(x.R_FLG));
     }
@@ -185,7 +190,7 @@ struct Cpu::Run {
         const auto flags_at = uint16_t(emu->x86.R_SP + saved_flags_from_sp);
         const uint16_t saved = memory.read16(ss, flags_at);
         Regs regs;
-        store(regs, true);
+        store(regs);
         regs.if_ = (saved & flag_if) != 0;  // the caller's, as a call from C++ has it
         bool ok = false;
         guarded([&] {
@@ -193,11 +198,7 @@ struct Cpu::Run {
             ok = true;
         });
         if (!ok) return false;
-        auto& x = emu->x86;
-        x.R_EAX = regs.ax, x.R_EBX = regs.bx, x.R_ECX = regs.cx, x.R_EDX = regs.dx;
-        x.R_ESI = regs.si, x.R_EDI = regs.di, x.R_EBP = regs.bp;
-        x86emu_set_seg_register(emu, x.R_DS_SEL, regs.ds);
-        x86emu_set_seg_register(emu, x.R_ES_SEL, regs.es);
+        load_general(regs);
         const uint16_t returned = uint16_t((saved & ~(flag_cf | flag_zf)) |
                                            (regs.cf ? flag_cf : 0) | (regs.zf ? flag_zf : 0));
         memory.write16(ss, flags_at, returned);
@@ -259,7 +260,7 @@ struct Cpu::Run {
         outcome.ip = next ? uint16_t(emu->x86.R_IP) : at_ip;
         outcome.flags = uint16_t(emu->x86.R_FLG);
         outcome.exception = exception;
-        store(regs, true);
+        store(regs);
         if (failure) std::rethrow_exception(failure);
         if (stop)
             outcome.stop = *stop;

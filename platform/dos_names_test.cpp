@@ -1,4 +1,10 @@
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/dos_test_fixture.h"
 
@@ -233,6 +239,59 @@ TEST_F(DosSandbox, ListingsHideLinks) {
         names.push_back(string_at(memory_map::psp_segment, 0x80 + dos_find_record::name));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"SUB", "TOP.TXT"}));
+}
+
+// A host process swaps SUB for a link out of the drive and back as fast as
+// it can while the program opens, creates, lists, makes folders and deletes
+// inside SUB, for a bounded time: every call works inside the drive or is
+// refused, and nothing outside is read, created or removed.
+TEST_F(DosSandbox, AFolderSwappedForALinkMeanwhileIsNeverFollowed) {
+    host_write(outside() / "IN.TXT", "outside");  // the name SUB has too
+    const fs::path sub = c() / "SUB", link = c() / "SWAP";
+    fs::create_directory_symlink(outside(), link);
+    std::atomic<bool> stop = false;
+    std::atomic<long> swaps = 0;
+    std::thread swapper([&] {
+        while (!stop) {
+            // One atomic exchange: SUB is the folder or the link, never missing.
+            if (::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, sub.c_str(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    constexpr auto race_time = std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + race_time;
+    int worked = 0, refused = 0;
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        Regs r;
+        r.ax = 0x3D00;
+        r = dos_name(0x3D, "SUB\\IN.TXT", r);
+        if (!r.cf) {
+            EXPECT_EQ(read(r.ax, 10), "inside");
+            close(r.ax);
+        }
+        const std::string created_name = "SUB\\NEW" + std::to_string(i % 8) + ".TXT";
+        r = dos_name(0x3C, created_name);
+        if (!r.cf) close(r.ax);
+        (r.cf ? refused : worked) += 1;
+        dos_name(0x39, "SUB\\MADE");
+        dos_name(0x3A, "SUB\\MADE");
+        dos_name(0x41, created_name);
+        Regs find;
+        find.cx = dos_attr::directory;
+        dos_name(0x4E, "SUB\\*.*", find);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps, 0);
+    EXPECT_GT(worked, 0);  // the race left room to work
+    std::vector<std::string> outside_names;
+    for (const auto& entry : fs::directory_iterator(outside()))
+        outside_names.push_back(entry.path().filename().string());
+    std::sort(outside_names.begin(), outside_names.end());
+    EXPECT_EQ(outside_names, (std::vector<std::string>{"IN.TXT", "SECRET.TXT"}));
+    EXPECT_EQ(host_read(outside() / "IN.TXT"), "outside");
+    EXPECT_EQ(host_read(outside() / "SECRET.TXT"), "secret");
+    RecordProperty("refused", refused);
 }
 
 }  // namespace

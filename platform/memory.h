@@ -162,6 +162,14 @@ class Memory {
     void scroll_up(uint16_t segment, uint16_t first, uint16_t rows, uint16_t row_bytes,
                    std::array<uint8_t, 2> fill);
 
+    // The `count` bytes at segment:offset where they lie, when they wrap
+    // neither the segment nor 1 MiB (else null), for a reader that looks
+    // at them without a copy; valid until the next store.
+    const uint8_t* bytes_at(uint16_t segment, uint16_t offset, size_t count) const {
+        const uint32_t address = linear(segment, offset);
+        return is_flat(offset, address, count) ? readable(address, count) : nullptr;
+    }
+
     // Raw view by linear address, for tests and dumps: a held scroll is
     // made first, and what the view shows holds until the next scroll_up.
     const uint8_t* linear_data() const {

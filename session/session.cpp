@@ -158,6 +158,16 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
         std::cerr << problem << '\n';
         return bad_environment_status;
     }
+    auto pictures = frontend::PictureProtocol::automatic;
+    if (const char* value = environment(frontend::picture_variable)) {
+        const auto chosen = frontend::parse_picture_protocol(value);
+        if (!chosen) {
+            std::cerr << frontend::picture_variable << "=" << value
+                      << ": the pictures are sent as one of auto, symbols, sixels, kitty, iterm2\n";
+            return bad_environment_status;
+        }
+        pictures = *chosen;
+    }
     const bool on_terminal = isatty(STDOUT_FILENO) != 0;
     if (on_terminal) config.retrace = platform::RetraceModel::timed;
 
@@ -171,7 +181,8 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     std::unique_ptr<Terminal> terminal;
     std::unique_ptr<Stream> stream;
     try {
-        if (on_terminal) terminal = std::make_unique<Terminal>(pc, stdout, stdin);
+        if (on_terminal)
+            terminal = std::make_unique<Terminal>(pc, stdout, stdin, nullptr, pictures);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "; writing the console text instead\n";
     }

@@ -6,7 +6,7 @@ ON ERROR GOTO failed
 start& = FRE("")
 PRINT "string space at the start above 50000:"; start& > 50000
 PRINT "FRE(-1) the same room:"; FRE(-1) = start&; " FRE(-2):"; FRE(-2)
-PRINT "FRE(-2) less in a FUNCTION called 1000 deep:"; deep(1000) < FRE(-2)
+PRINT "FRE(-2) less in a FUNCTION called 100 deep:"; deep(100) < FRE(-2)
 REDIM big%(15000)
 PRINT "a 30000-byte array takes it:"; start& - FRE("") >= 30000
 ERASE big%

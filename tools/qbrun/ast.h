@@ -325,7 +325,8 @@ struct CommonBlock {
 };
 
 struct Program {
-    std::string file_name;
+    std::string file_name;           // as messages name it
+    std::string dos_name;            // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
     std::vector<std::string> lines;  // the source, for messages
     Unit main;                       // its vars are the globals
     std::vector<Procedure> procedures;

@@ -96,17 +96,7 @@ uint32_t Interpreter::free_memory(const Value& which) {
     }
     const double n = which.number();
     if (n == -1) return host_.near_heap_free();
-    if (n == -2) {
-        // What one statement's evaluation takes of the C++ stack is not
-        // counted, so that the module's code sees the whole stack.
-        constexpr size_t evaluation_bytes = size_t{64} << 10;
-        const char here = 0;
-        const size_t used = size_t(stack_base_ - &here);
-        const size_t nested =
-            std::min(used > evaluation_bytes ? used - evaluation_bytes : 0, call_stack_budget);
-        return uint32_t(uint64_t(host_.stack_bytes()) * (call_stack_budget - nested) /
-                        call_stack_budget);
-    }
+    if (n == -2) return host_.stack_free();
     return host_.string_space_gap();
 }
 
@@ -118,11 +108,15 @@ Value Interpreter::builtin(const Expr& e) {
     host::Runtime& runtime = host_.runtime();
     switch (e.builtin) {
         case Builtin::len: {
+            if (const auto in_place = text_in_place(*a[0]))
+                return Value::integer(int32_t(in_place->size()));
             const Value v = arg(0);
             return Value::integer(v.is_string() ? int32_t(v.s.size()) : type_bytes(v.type));
         }
         case Builtin::asc: {
-            const std::string s = text(0);
+            std::string held;
+            if (!readable_in_place(*a[0])) held = text(0);
+            const std::string_view s = text_of(*a[0], held);
             if (s.empty()) illegal();
             return Value::integer(static_cast<unsigned char>(s[0]));
         }
@@ -132,21 +126,26 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::string(std::string(1, char(code)));
         }
         case Builtin::mid: {
-            const std::string s = text(0);
+            std::string held;
+            const bool in_place = readable_in_place(*a[0]);
+            if (!in_place) held = text(0);
             const int32_t start = whole(1);
             if (start < 1 || start > 32767) illegal();
             const int32_t length = a.size() > 2 ? count_argument(whole(2)) : 32767;
+            const std::string_view s = in_place ? text_of(*a[0], held) : held;
             if (size_t(start) > s.size()) return Value::string("");
-            return Value::string(s.substr(size_t(start - 1), size_t(length)));
+            return Value::string(std::string(s.substr(size_t(start - 1), size_t(length))));
         }
-        case Builtin::left: {
-            const std::string s = text(0);
-            return Value::string(s.substr(0, size_t(count_argument(whole(1)))));
-        }
+        case Builtin::left:
         case Builtin::right: {
-            const std::string s = text(0);
-            const size_t n = std::min(s.size(), size_t(count_argument(whole(1))));
-            return Value::string(s.substr(s.size() - n));
+            std::string held;
+            const bool in_place = readable_in_place(*a[0]);
+            if (!in_place) held = text(0);
+            const size_t count = size_t(count_argument(whole(1)));
+            const std::string_view s = in_place ? text_of(*a[0], held) : held;
+            const size_t n = std::min(s.size(), count);
+            return Value::string(
+                std::string(e.builtin == Builtin::left ? s.substr(0, n) : s.substr(s.size() - n)));
         }
         case Builtin::space:
             return Value::string(std::string(size_t(count_argument(whole(0))), ' '));
@@ -178,8 +177,15 @@ Value Interpreter::builtin(const Expr& e) {
             const bool with_start = a.size() == 3;
             const int32_t start = with_start ? whole(0) : 1;
             if (start < 1 || start > 32767) illegal();
-            const std::string haystack = text(with_start ? 1 : 0);
-            const std::string needle = text(with_start ? 2 : 1);
+            // Both texts in place where they are variables, taken once no
+            // more evaluation can move them.
+            const Expr& first = *a[with_start ? 1 : 0];
+            const Expr& second = *a[with_start ? 2 : 1];
+            std::string held_first, held_second;
+            if (!readable_in_place(first)) held_first = eval_string(first);
+            if (!readable_in_place(second)) held_second = eval_string(second);
+            const std::string_view haystack = text_of(first, held_first);
+            const std::string_view needle = text_of(second, held_second);
             if (size_t(start) > haystack.size()) return Value::integer(0);
             const size_t at = haystack.find(needle, size_t(start - 1));
             return Value::integer(at == std::string::npos ? 0 : int32_t(at + 1));

@@ -78,31 +78,31 @@ void Interpreter::call(const Instr& in) {
         call_library(in);
 }
 
-namespace {
-
-// Storage that lives for one call: temporaries and a procedure's locals.
-class CallStorage {
-  public:
-    explicit CallStorage(std::function<void(uint16_t, const Storage&)> release)
-        : release_(std::move(release)) {}
-    ~CallStorage() {
-        for (auto it = held_.rbegin(); it != held_.rend(); ++it) release_(it->first, it->second);
-    }
-    CallStorage(const CallStorage&) = delete;
-    CallStorage& operator=(const CallStorage&) = delete;
-    void hold(uint16_t address, const Storage& storage) { held_.emplace_back(address, storage); }
-
-  private:
-    std::function<void(uint16_t, const Storage&)> release_;
-    std::vector<std::pair<uint16_t, Storage>> held_;
-};
-
-}  // namespace
-
+// The copies of values a library routine is given live on the stack
+// below SP while it runs, as the compiled CALL puts them there.
 void Interpreter::call_library(const Instr& in) {
-    CallStorage temporaries([this](uint16_t a, const Storage& s) { release_variable(a, s); });
+    std::vector<Value> values;
+    uint32_t bytes = 0;
+    for (const ExprPtr& arg : in.args) {
+        if (arg->kind == ExprKind::whole_array || arg->is_reference()) continue;
+        values.push_back(eval(*arg));
+        bytes += (type_bytes(values.back().type) + 1u) & ~1u;
+    }
+    const uint16_t caller_sp = host_.stack_pointer();
+    std::vector<uint16_t> strings;
+    struct Leave {
+        Interpreter& self;
+        const std::vector<uint16_t>& strings;
+        uint16_t caller_sp;
+        ~Leave() {
+            for (const uint16_t descriptor : strings) self.host_.clear_string(descriptor);
+            self.host_.set_stack_pointer(caller_sp);
+        }
+    } leave{*this, strings, caller_sp};
+    uint16_t at = host_.push_stack(uint16_t(bytes));
     host::Arguments arguments;
     arguments.reserve(signature_of(in.args).words());
+    size_t next_value = 0;
     for (const ExprPtr& arg : in.args) {
         if (arg->kind == ExprKind::whole_array) {
             arguments.add_array(host_.array(array_of(arg->var).descriptor));
@@ -110,21 +110,38 @@ void Interpreter::call_library(const Instr& in) {
             arguments.add(address_of(*arg));
         } else {
             // A value, not a variable: the routine gets the address of a copy.
-            const Value v = eval(*arg);
-            const uint16_t temporary = allocate_variable(v.type);
-            temporaries.hold(temporary, v.type);
-            store(temporary, v.type, v);
-            arguments.add(temporary);
+            const Value& v = values[next_value++];
+            if (v.is_string()) strings.push_back(at);
+            store(at, v.type, v);
+            arguments.add(at);
+            at = uint16_t(at + ((type_bytes(v.type) + 1u) & ~1u));
         }
     }
     const host::CallResult result = host_.call(in.text, arguments);
     if (!result.ok) throw CallError{result.message, &in};
 }
 
+namespace {
+
+// What a compiled call of a SUB, FUNCTION or DEF FN takes of the stack
+// besides its arguments' addresses and its frame: the far return address,
+// and BP, SI and DI saved by the procedure's entry.
+constexpr uint16_t call_overhead_bytes = 10;
+constexpr uint16_t argument_address_bytes = 2;
+
+uint16_t word_rounded(uint32_t bytes) {
+    return uint16_t((bytes + 1) & ~1u);
+}
+
+}  // namespace
+
+// A call's frame lives on the BASIC stack below SP, as QuickBASIC keeps it:
+// the arguments' addresses and the call's own words, then the copies of
+// arguments passed by value, then the procedure's variables. SP goes back
+// when the call ends, however it ends.
 Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& args) {
     const Procedure& p = program_.procedures[size_t(procedure)];
-    // Procedures nest on the C++ stack: a call past its budget ends as Out
-    // of stack space instead.
+    // The C++ stack's safety net, beyond the reach of the BASIC stack.
     const char here = 0;
     const auto used = reinterpret_cast<uintptr_t>(stack_base_) - reinterpret_cast<uintptr_t>(&here);
     if (stack_base_ && used > call_stack_budget) throw BasicError{err::out_of_stack_space};
@@ -132,9 +149,17 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
     frame.unit = &p.unit;
     frame.slots.assign(p.unit.vars.size(), Slot{});
     frame.hidden.resize(size_t(p.unit.hidden_count));
-    CallStorage storage([this](uint16_t a, const Storage& s) { release_variable(a, s); });
     std::vector<bool> is_param(p.unit.vars.size(), false);
-    // Arguments are worked out in the caller's frame.
+    // Arguments are worked out in the caller's frame; the copies wait for
+    // the frame to be made.
+    struct Copy {
+        uint16_t slot = 0;
+        Storage storage;
+        Value value;
+    };
+    std::vector<Copy> copies;
+    uint32_t frame_bytes =
+        call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
     for (size_t i = 0; i < p.params.size(); ++i) {
         const Param& param = p.params[i];
         const Expr& arg = *args[i];
@@ -151,31 +176,48 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
         } else {
             if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
             if (param.is_record()) throw BasicError{err::type_mismatch};
-            const Value v = convert(eval(arg), param.type);
-            s.address = allocate_variable(param);
-            storage.hold(s.address, param);
-            store(s.address, param, v);
+            copies.push_back({param.slot, param, convert(eval(arg), param.type)});
+            frame_bytes += word_rounded(param.bytes());
         }
     }
-    for (size_t i = 0; i < p.unit.vars.size(); ++i) {
-        if (is_param[i] || p.unit.vars[i].array) continue;
-        frame.slots[i].address = allocate_variable(p.unit.vars[i]);
-        storage.hold(frame.slots[i].address, p.unit.vars[i]);
-    }
+    for (size_t i = 0; i < p.unit.vars.size(); ++i)
+        if (!is_param[i] && !p.unit.vars[i].array)
+            frame_bytes += word_rounded(p.unit.vars[i].bytes());
+    if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
+    const uint16_t caller_sp = host_.stack_pointer();
+    uint16_t at = host_.push_stack(uint16_t(frame_bytes));
     Frame* const caller = frame_;
+    std::vector<uint16_t> strings;  // the descriptors in the frame
     struct Leave {
         Interpreter& self;
         Frame& frame;
         Frame* caller;
         const std::vector<bool>& is_param;
+        const std::vector<uint16_t>& strings;
+        uint16_t caller_sp;
         ~Leave() {
-            // Arrays dimensioned by this invocation go with it.
+            // Arrays dimensioned by this invocation go with it, and so do
+            // the characters of its strings.
             for (size_t i = 0; i < frame.slots.size(); ++i)
                 if (!is_param[i] && frame.slots[i].array) self.free_array(*frame.slots[i].array);
+            for (const uint16_t descriptor : strings) self.host_.clear_string(descriptor);
             self.pending_gosubs_ -= frame.gosubs.size();  // EXIT SUB inside a GOSUB
+            self.host_.set_stack_pointer(caller_sp);
             self.frame_ = caller;
         }
-    } leave{*this, frame, caller, is_param};
+    } leave{*this, frame, caller, is_param, strings, caller_sp};
+    at = uint16_t(at + call_overhead_bytes + argument_address_bytes * p.params.size());
+    const auto place = [&](Slot& s, const Storage& storage) {
+        s.address = at;
+        at = uint16_t(at + word_rounded(storage.bytes()));
+        if (storage.has_descriptor()) strings.push_back(s.address);
+    };
+    for (const Copy& c : copies) {
+        place(frame.slots[c.slot], c.storage);
+        store(frame.slots[c.slot].address, c.storage, c.value);
+    }
+    for (size_t i = 0; i < p.unit.vars.size(); ++i)
+        if (!is_param[i] && !p.unit.vars[i].array) place(frame.slots[i], p.unit.vars[i]);
     // In a procedure that is not STATIC its arrays are dynamic.
     for (size_t i = 0; i < p.unit.vars.size(); ++i)
         if (p.unit.vars[i].implicit_dimensions != 0)

@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "tools/qbrun/include_files.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/libraries.h"
 #include "tools/qbrun/parser.h"
@@ -41,8 +42,10 @@ void Interpreter::chain_statement(const Instr& in) {
     next.keeps_files = in.op == Op::chain;
     if (!in.args.empty()) {
         next.file_name = program_name(eval_string(*in.args[0]));
+        // Beside this program, as its include files are.
+        next.dos_name = beside(dos_folder(program_.dos_name), next.file_name);
         // Read now, so that a missing file is an error this program can trap.
-        next.source = host::read_whole_file(host_, next.file_name);
+        next.source = host::read_whole_file(host_, next.dos_name);
     }
     if (in.op == Op::chain) next.commons = common_values();
     if (in.target_pc >= 0) next.start_pc = in.target_pc;
@@ -131,9 +134,12 @@ void ProgramRunner::run_programs() {
 void ProgramRunner::load(const ProgramSwitch& next) {
     auto program = std::make_unique<Program>();
     program->file_name = next.file_name;
+    program->dos_name = next.dos_name;
     program->lines = source_lines(next.source);
     try {
-        *program = parse(next.source, next.file_name);
+        *program =
+            parse(next.source, next.file_name, include_reader(host_, dos_folder(next.dos_name)));
+        program->dos_name = next.dos_name;
     } catch (const SyntaxError& e) {
         current_ = std::move(program);
         throw LoadError{e.line, e.column, std::string("Syntax error: ") + e.what()};

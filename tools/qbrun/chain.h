@@ -23,7 +23,8 @@ struct CommonValues {
 
 // What the interpreter throws at CHAIN or RUN: the program that runs next.
 struct ProgramSwitch {
-    std::string file_name;  // its DOS name; "" for the same program again
+    std::string file_name;  // its name as CHAIN gave it; "" for the same program again
+    std::string dos_name;   // where that is: from the chaining program's folder
     std::string source;
     std::vector<CommonValues> commons;  // CHAIN's; RUN hands over nothing
     int start_pc = 0;                   // RUN line

@@ -264,7 +264,7 @@ void Interpreter::take_events(Frame& frame) {
     if ((event_steps_ & music_look_mask) == 0) look_at_music();
     const auto taken = events_.take();
     if (!taken) return;
-    if (pending_gosubs_ == deepest_gosubs) throw BasicError{err::out_of_stack_space};
+    host_.push_stack(gosub_bytes);
     ++pending_gosubs_;
     event_handlers_.push_back({pending_gosubs_, taken->trap});
     if (&frame == &main_) {

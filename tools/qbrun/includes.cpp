@@ -1,58 +1,17 @@
 // '$INCLUDE: 'file': the file's tokens take the place of the line after the
 // metacommand, before anything is parsed, so that its TYPEs, DECLAREs,
-// CONSTs and procedures are known as if they stood there. The file is
-// looked for on the program's drive (the program's folder is its root),
-// then among the files qbrun carries itself.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+// CONSTs and procedures are known as if they stood there. Where the file
+// comes from is the caller's reader (include_files.cpp for a program on
+// its drive).
+#include <string>
 
-#include "host/text.h"
-#include "tools/qbrun/builtin_includes.h"
 #include "tools/qbrun/parser_internal.h"
 
 namespace qbkit::qbrun::parsing {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int most_includes = 256;  // in one program, so that a file including itself ends
-
-// The entry of `folder` named `name` in any case, as DOS finds it.
-std::optional<fs::path> entry_named(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (host::ascii_upper(entry.path().filename().string()) == host::ascii_upper(name))
-            return entry.path();
-    return std::nullopt;
-}
-
-// The host file a DOS name of the program's drive C stands for.
-std::optional<fs::path> host_file(const fs::path& root, std::string_view dos_name) {
-    std::string name(dos_name);
-    if (name.size() >= 2 && name[1] == ':') {
-        if (host::ascii_upper(name[0]) != 'C') return std::nullopt;
-        name.erase(0, 2);
-    }
-    std::vector<fs::path> folders{root};
-    std::string part;
-    std::istringstream parts(name);
-    while (std::getline(parts, part, '\\')) {
-        for (size_t slash = part.find('/'); slash != std::string::npos; slash = part.find('/'))
-            part[slash] = '\\';
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (folders.size() > 1) folders.pop_back();
-            continue;
-        }
-        const auto entry = entry_named(folders.back(), part);
-        if (!entry) return std::nullopt;
-        folders.push_back(*entry);
-    }
-    if (folders.size() == 1 || !fs::is_regular_file(folders.back())) return std::nullopt;
-    return folders.back();
-}
 
 // The file name between the quotes of the metacommand's argument.
 std::optional<std::string> quoted_name(std::string_view argument) {
@@ -63,23 +22,9 @@ std::optional<std::string> quoted_name(std::string_view argument) {
     return std::string(argument.substr(open + 1, close - open - 1));
 }
 
-// The text of an include file: the program's drive has it, or else qbrun
-// carries it.
-std::optional<std::string> include_text(const fs::path& root, const std::string& name) {
-    if (const auto file = host_file(root, name)) {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    if (const auto builtin = builtin_include(name)) return std::string(*builtin);
-    return std::nullopt;
-}
-
 }  // namespace
 
 void Parser::expand_includes() {
-    const fs::path root = fs::path(prog_.file_name).parent_path();
     int included = 0;
     for (size_t i = 0; i < t_.size(); ++i) {
         const Token& t = t_[i];
@@ -89,11 +34,13 @@ void Parser::expand_includes() {
         if (!name)
             fail_at(pos, "$INCLUDE needs a file name in single quotes: '$INCLUDE: 'FILE.BI'");
         if (++included > most_includes) fail_at(pos, "Too many $INCLUDE files");
-        const auto text = include_text(root.empty() ? fs::path(".") : root, *name);
-        if (!text) fail_at(pos, "Include file not found: " + *name);
+        IncludeFile file;
+        if (includes_ && *includes_) file = (*includes_)(*name);
+        if (!file.text)
+            fail_at(pos, file.problem.empty() ? "Include file not found: " + *name : file.problem);
         std::vector<Token> tokens;
         try {
-            tokens = tokenize(*text);
+            tokens = tokenize(*file.text);
         } catch (const SyntaxError& e) {
             fail_at(pos, "In " + *name + " line " + std::to_string(e.line) + ": " + e.what());
         }

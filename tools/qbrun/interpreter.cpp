@@ -8,9 +8,11 @@
 
 #include "host/directory.h"
 #include "host/errors.h"
+#include "host/layout.h"
 #include "host/numbers.h"
 #include "host/print_items.h"
 #include "host/runtime.h"
+#include "host/string_space.h"
 #include "platform/exit.h"
 #include "tools/qbrun/stack.h"
 #include "tools/qbrun/statement_table.h"
@@ -56,6 +58,7 @@ void Interpreter::run_here() {
     } watched{*this};
     watch_keyboard(true);
     try {
+        host_.set_stack_pointer(host::layout::stack_top);
         allocate_globals();
         take_commons();
         main_.pc = start_pc_;
@@ -227,11 +230,55 @@ std::string Interpreter::bytes_at(uint16_t address, uint16_t count) const {
 }
 
 std::string Interpreter::string_at(uint16_t descriptor) const {
-    const uint16_t length = memory_.read16(ds_, descriptor);
-    uint16_t offset = memory_.read16(ds_, uint16_t(descriptor + 2));
-    std::string out(length, '\0');
-    for (char& c : out) c = char(memory_.read8(ds_, offset++));
-    return out;
+    const host::StringDescriptor d = host_.descriptor(descriptor);
+    return bytes_at(d.offset, d.length);
+}
+
+std::optional<std::string_view> Interpreter::text_in_place(const Expr& e) {
+    if (!readable_in_place(e)) return std::nullopt;
+    const host::StringDescriptor d = characters_of(e);
+    const uint8_t* bytes = memory_.bytes_at(ds_, d.offset, d.length);
+    if (!bytes) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes), d.length);
+}
+
+std::string_view Interpreter::text_of(const Expr& e, std::string& held) {
+    if (!readable_in_place(e)) return held;
+    if (const auto in_place = text_in_place(e)) return *in_place;
+    held = eval_string(e);  // characters that wrap the segment, which POKE can make
+    return held;
+}
+
+namespace {
+
+// Whether finding the place of a reference runs nothing that could store
+// a string (and so move others): a variable, or an element or field whose
+// subscripts are constants and variables.
+bool placed_quietly(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::variable:
+        case ExprKind::constant:
+            return true;
+        case ExprKind::element:
+        case ExprKind::field:
+            return std::all_of(e.args.begin(), e.args.end(),
+                               [](const ExprPtr& a) { return placed_quietly(*a); });
+        case ExprKind::whole_array:
+        case ExprKind::paren:
+        case ExprKind::unary:
+        case ExprKind::binary:
+        case ExprKind::builtin:
+        case ExprKind::user_function:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Interpreter::readable_in_place(const Expr& e) {
+    return e.is_reference() && e.var.type == Type::string && !e.var.is_record() &&
+           placed_quietly(e);
 }
 
 uint16_t Interpreter::address_of(const Expr& reference) {
@@ -326,6 +373,7 @@ void Interpreter::clear() {
     }
     main_.gosubs.clear();
     pending_gosubs_ = 0;
+    host_.set_stack_pointer(host::layout::stack_top);
     event_handlers_.clear();
     handler_pc_ = -1;  // error trapping is off until the next ON ERROR GOTO
 }
@@ -399,12 +447,60 @@ Value Interpreter::eval(const Expr& e) {
         case ExprKind::unary:
             return unary(e.unary_op, eval(*e.args[0]));
         case ExprKind::binary:
+            if (readable_in_place(*e.args[0]) || readable_in_place(*e.args[1]))
+                return string_binary_in_place(e);
             return binary(e.binary_op, eval(*e.args[0]), eval(*e.args[1]));
         case ExprKind::builtin:
             return builtin(e);
         case ExprKind::user_function:
             return call_procedure(e.procedure, e.args);
         case ExprKind::whole_array:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+// Concatenation and comparison of strings, the variables among them read
+// in place: the operands are not copied out first.
+Value Interpreter::string_binary_in_place(const Expr& e) {
+    const Expr &left = *e.args[0], &right = *e.args[1];
+    std::string held_left, held_right;
+    if (!readable_in_place(left)) held_left = eval_string(left);
+    if (!readable_in_place(right)) held_right = eval_string(right);
+    const std::string_view a = text_of(left, held_left), b = text_of(right, held_right);
+    const auto truth_of = [](bool t) { return Value::integer(t ? -1 : 0); };
+    switch (e.binary_op) {
+        case BinaryOp::add: {
+            if (a.size() + b.size() > host::max_string_length)
+                throw BasicError{err::string_too_long};
+            std::string joined;
+            joined.reserve(a.size() + b.size());
+            joined.append(a).append(b);
+            return Value::string(std::move(joined));
+        }
+        case BinaryOp::equal:
+            return truth_of(a == b);
+        case BinaryOp::not_equal:
+            return truth_of(a != b);
+        case BinaryOp::less:
+            return truth_of(a < b);
+        case BinaryOp::less_equal:
+            return truth_of(a <= b);
+        case BinaryOp::greater:
+            return truth_of(a > b);
+        case BinaryOp::greater_equal:
+            return truth_of(a >= b);
+        case BinaryOp::power:
+        case BinaryOp::multiply:
+        case BinaryOp::divide:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::subtract:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
             break;
     }
     throw BasicError{err::type_mismatch};
@@ -441,7 +537,10 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {
-            if (&frame != &main_ || !handle_error(e.code, frame)) throw;
+            // Out of stack space ends the program, as QuickBASIC's does.
+            if (&frame != &main_ || e.code == err::out_of_stack_space ||
+                !handle_error(e.code, frame))
+                throw;
         } catch (const ReturnToModule& r) {
             if (&frame != &main_ || r.depth != event_depth) throw;
             frame.pc = r.pc;
@@ -485,7 +584,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             if (!case_matches(in, frame)) next = in.target_pc;
             break;
         case Op::gosub:
-            if (pending_gosubs_ == deepest_gosubs) throw BasicError{err::out_of_stack_space};
+            host_.push_stack(gosub_bytes);
             ++pending_gosubs_;
             frame.gosubs.push_back(next);
             next = in.target_pc;
@@ -495,6 +594,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             next = frame.gosubs.back();
             frame.gosubs.pop_back();
             --pending_gosubs_;
+            host_.set_stack_pointer(uint16_t(host_.stack_pointer() + gosub_bytes));
             if (!event_handlers_.empty() && event_handler_returned(in, next)) return Flow::done;
             if (in.target_pc >= 0) next = in.target_pc;  // RETURN line
             break;

@@ -35,9 +35,8 @@ struct CallError {
 // The status of a run ended by limit_steps().
 inline constexpr int step_limit_status = 124;
 
-// GOSUBs pending at once, in all frames together, before Out of stack space:
-// a runaway GOSUB ends instead of taking the memory of the host.
-inline constexpr size_t deepest_gosubs = 10000;
+// What a GOSUB takes of the stack until its RETURN: the return address.
+inline constexpr uint16_t gosub_bytes = 2;
 
 class Interpreter {
   public:
@@ -114,6 +113,16 @@ class Interpreter {
     host::StringDescriptor characters_of(const Expr& reference);
     void store_string(uint16_t descriptor, std::string_view bytes);
     std::string string_at(uint16_t descriptor) const;
+    // The characters of a string variable, element or field where they
+    // lie, without a copy; nullopt for any other expression. Valid until
+    // the next string is stored: take it after evaluating the rest.
+    std::optional<std::string_view> text_in_place(const Expr& e);
+    // Whether text_in_place reads `e`: a string reference placed without
+    // running anything that could store a string.
+    static bool readable_in_place(const Expr& e);
+    // The text of a string expression: in place where it can be read so,
+    // else `held`, which the caller has evaluated it into.
+    std::string_view text_of(const Expr& e, std::string& held);
     Slot& slot(const VarRef& ref) {
         return ref.global ? globals_[ref.index] : frame_->slots[ref.index];
     }
@@ -146,6 +155,7 @@ class Interpreter {
     int32_t eval_long(const Expr& e) { return to_long(eval(e)); }
     int eval_int(const Expr& e) { return to_integer(eval(e)); }
     std::string eval_string(const Expr& e);
+    Value string_binary_in_place(const Expr& e);
     Value builtin(const Expr& e);
     uint32_t free_memory(const Value& which);  // FRE
     void assign(const Expr& target, const Value& v);

@@ -183,7 +183,7 @@ TEST(Interpreter, HowDeepProgramsNestDoesNotDependOnTheStackLimit) {
     const std::string programs[] = {
         "y% = " + std::string(99, '(') + "1" + std::string(99, ')'),
         "n% = 0: GOSUB 10: END\n10 n% = n% + 1: IF n% < 500 THEN GOSUB 10\ny% = 1: RETURN",
-        "Down 3000: y% = 1\nSUB Down (n%)\nIF n% > 0 THEN Down n% - 1\nEND SUB",
+        "CLEAR , , 45000: Down 3000: y% = 1\nSUB Down (n%)\nIF n% > 0 THEN Down n% - 1\nEND SUB",
         nested_for,
     };
     for (const rlim_t limit : {rlim_t{256} << 10, rlim_t{8} << 20}) {
@@ -194,6 +194,36 @@ TEST(Interpreter, HowDeepProgramsNestDoesNotDependOnTheStackLimit) {
             EXPECT_EQ(run.get("Y%").i, 1) << limit << ": " << source.substr(0, 60);
         }
     }
+}
+
+// The frames of SUBs live on the BASIC stack, so an endless recursion stops
+// where that stack's room ends, at the same depth in every build, and
+// ON ERROR does not take Out of stack space.
+TEST(Interpreter, EndlessRecursionStopsWhereTheBasicStackEnds) {
+    const std::string source =
+        "ON ERROR GOTO trap\n"
+        "room& = FRE(-2)\n"
+        "Down\n"
+        "END\n"
+        "trap: trapped% = 1: RESUME NEXT\n"
+        "SUB Down\n"
+        "SHARED depth%, frame&, room&\n"
+        "depth% = depth% + 1\n"
+        "IF depth% = 1 THEN frame& = room& - FRE(-2)\n"
+        "Down\n"
+        "END SUB\n";
+    ProgramRun run(source);
+    EXPECT_EQ(run.error_code(), host::basic_error::out_of_stack_space);
+    EXPECT_EQ(run.get("TRAPPED%").i, 0);
+    const int32_t room = run.get("ROOM&").i, frame = run.get("FRAME&").i;
+    const int32_t depth = run.get("DEPTH%").i;
+    ASSERT_GT(frame, 0);
+    EXPECT_GT(depth, 100);
+    // The frames took the room but for less than one more frame (and the
+    // word SP stands on).
+    const int32_t left = room - depth * frame - 2;
+    EXPECT_GE(left, 0);
+    EXPECT_LT(left, frame);
 }
 
 TEST(Interpreter, VariablesThatDoNotFitAreReportedWhereTheyAppear) {

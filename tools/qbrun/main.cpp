@@ -20,9 +20,11 @@
 #include "host/qb_library.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/dos.h"
 #include "platform/exit.h"
 #include "session/command_line.h"
 #include "session/session.h"
+#include "tools/qbrun/include_files.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/libraries.h"
 #include "tools/qbrun/parser.h"
@@ -186,6 +188,31 @@ std::string located(const std::vector<std::string>& lines, const std::string& fi
                                             (note.empty() ? "" : " (" + std::string(note) + ")"))};
 }
 
+// The program named on the command line, parsed; its DOS name is where it
+// lies on a drive, so that its include files and the programs it CHAINs
+// are found beside it (from the current directory when it lies on none).
+qbrun::Program parse_program(host::Host& host, const std::string& source,
+                             const std::string& file_name) {
+    const std::string dos_name = host.pc().dos().dos_name_of(file_name).value_or("");
+    try {
+        qbrun::Program program = qbrun::parse(
+            source, file_name, qbrun::include_reader(host, qbrun::dos_folder(dos_name)));
+        program.dos_name = dos_name;
+        return program;
+    } catch (const qbrun::SyntaxError& e) {
+        throw platform::ProgramExit{
+            program_error_status, located(qbrun::source_lines(source), file_name, e.line, e.column,
+                                          std::string("Syntax error: ") + e.what())};
+    } catch (const std::bad_alloc&) {
+        // Too large to begin parsing: where is not known.
+        throw platform::ProgramExit{program_error_status,
+                                    frontend::without_raw_controls(file_name) + ": Out of memory"};
+    } catch (const std::exception& e) {
+        // No thread for the parser: no room for its stack.
+        throw platform::ProgramExit{program_error_status, e.what()};
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,38 +223,29 @@ int main(int argc, char** argv) {
         return *session::answer_help_or_version(options->question, "qbrun", usage_lines);
 
     std::optional<std::string> source;
-    qbrun::Program program;
     try {
         source = read_source(options->program, problem);
-        if (!source) {
-            std::cerr << "qbrun: " << frontend::without_raw_controls(problem) << '\n';
-            return usage_status;
-        }
-        program = qbrun::parse(*source, options->program);
-    } catch (const qbrun::SyntaxError& e) {
-        std::cerr << located(qbrun::source_lines(*source), options->program, e.line, e.column,
-                             std::string("Syntax error: ") + e.what())
-                  << '\n';
-        return program_error_status;
     } catch (const std::bad_alloc&) {
-        // Too large to read or to begin parsing: where is not known.
+        // Too large to read: where is not known.
         std::cerr << frontend::without_raw_controls(options->program) << ": Out of memory\n";
         return program_error_status;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';  // no thread for the parser: no room for its stack
-        return program_error_status;
     }
-    if (const auto call_problem = qbrun::check_library_calls(program, options->libraries)) {
-        std::cerr << located(program.lines, program.file_name, call_problem->pos.line,
-                             call_problem->pos.column, call_problem->message)
-                  << '\n';
-        return program_error_status;
+    if (!source) {
+        std::cerr << "qbrun: " << frontend::without_raw_controls(problem) << '\n';
+        return usage_status;
     }
 
     platform::PcConfig config;
     config.environment = options->environment;
     config.command_tail = options->command_tail;
     return session::run_session(std::move(config), [&](host::Host& host) {
+        // Parsed on the PC, so that its include files come from its drives.
+        qbrun::Program program = parse_program(host, *source, options->program);
+        if (const auto call_problem = qbrun::check_library_calls(program, options->libraries))
+            throw platform::ProgramExit{
+                program_error_status,
+                located(program.lines, program.file_name, call_problem->pos.line,
+                        call_problem->pos.column, call_problem->message)};
         for (const host::Library* library : options->libraries) host.load(*library);
         // The program and those it CHAINs or RUNs; messages name the one that failed.
         qbrun::ProgramRunner runner(std::move(program), host, options->libraries);

@@ -338,12 +338,13 @@ std::vector<std::string> source_lines(std::string_view whole) {
     return lines;
 }
 
-Program parse(std::string_view source, std::string file_name) {
+Program parse(std::string_view source, std::string file_name, const IncludeReader& includes) {
     Program program;
     program.file_name = std::move(file_name);
     program.lines = source_lines(source);
     on_own_stack([&] {
         parsing::Parser parser(tokenize(source), program);
+        parser.read_includes_with(includes);
         try {
             parser.run();
         } catch (const std::bad_alloc&) {

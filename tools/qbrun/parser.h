@@ -2,6 +2,8 @@
 // block statement turned into jumps, every label into an instruction index.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,16 @@ namespace qbkit::qbrun {
 // The source's lines without their DOS or Unix line ends, for messages.
 std::vector<std::string> source_lines(std::string_view source);
 
-// Throws SyntaxError with the line and column of the first fault.
-Program parse(std::string_view source, std::string file_name);
+// What $INCLUDE finds under the name its metacommand gives: the file's
+// text, or the message that stops the parse when there is none.
+struct IncludeFile {
+    std::optional<std::string> text;
+    std::string problem;
+};
+using IncludeReader = std::function<IncludeFile(std::string_view name)>;
+
+// Throws SyntaxError with the line and column of the first fault. Include
+// files come from `includes`; without it none is found.
+Program parse(std::string_view source, std::string file_name, const IncludeReader& includes = {});
 
 }  // namespace qbkit::qbrun

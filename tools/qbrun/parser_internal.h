@@ -16,6 +16,7 @@
 #include "tools/qbrun/ast.h"
 #include "tools/qbrun/events.h"
 #include "tools/qbrun/lexer.h"
+#include "tools/qbrun/parser.h"
 #include "tools/qbrun/statement_table.h"
 
 namespace qbkit::qbrun::parsing {
@@ -84,6 +85,8 @@ class Parser {
         def_types_.fill(Type::single);
     }
     void run();
+    // Where $INCLUDE files come from; none is found without it.
+    void read_includes_with(const IncludeReader& includes) { includes_ = &includes; }
     // The syntax error for memory that ran out while parsing, at the token
     // the parser stands on.
     [[noreturn]] void out_of_memory() const { fail("Out of memory"); }
@@ -344,6 +347,7 @@ class Parser {
     std::map<std::string, Storage> global_as_, local_as_;
     std::map<std::string, int16_t> record_index_;  // TYPE names
     std::vector<std::string> include_names_;       // of the files $INCLUDE read
+    const IncludeReader* includes_ = nullptr;
     int option_base_ = 0;
     bool def_fn_ = false;               // parsing the body of a DEF FN
     bool dynamic_arrays_ = false;       // $DYNAMIC in force
