@@ -320,9 +320,7 @@ bool Terminal::fits(const ScreenView& screen) {
     if (!too_small_shown_) {
         const std::string message = "terminal is " + std::to_string(columns) + "x" +
                                     std::to_string(rows) + "; qbkit needs " +
-                                    std::to_string(screen.columns()) + " columns and " +
-                                    std::to_string(min_view_rows) + " rows, " +
-                                    std::to_string(ScreenView::rows) + " rows for the whole screen";
+                                    std::to_string(screen.columns()) + " columns";
         writer_.send(clear_screen);
         writer_.send(message.substr(0, size_t(columns)));
         writer_.send(cursor_hidden, true);
