@@ -7,7 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "session/command_line.h"
 #include "host/console.h"
 #include "host/directory.h"
 #include "host/errors.h"
@@ -15,6 +14,7 @@
 #include "host/host.h"
 #include "host/runtime.h"
 #include "platform/dos.h"
+#include "session/command_line.h"
 #include "tools/sidix/convert.h"
 
 namespace qbkit::sidix {
@@ -159,9 +159,7 @@ class Sidix {
         const auto source_path = dos.host_path(source);
         const auto output_path = dos.host_path(output);
         if (!source_path || !output_path) return false;
-        std::error_code ignored;
-        return *source_path == *output_path ||
-               std::filesystem::equivalent(*source_path, *output_path, ignored);
+        return *source_path == *output_path || dos.same_file(source, output);
     }
 
     void convert(const std::string& line) {
