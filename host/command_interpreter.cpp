@@ -37,6 +37,7 @@ using namespace command_words;
 constexpr uint16_t transfer_bytes  = 512;   // one read or write through DOS
 constexpr size_t   max_batch_depth = 32;    // CALLs within CALLs before memory runs out
 constexpr size_t   label_chars     = 8;     // DOS compares the first eight of a label
+constexpr int      max_depth       = 8;     // COMMAND within COMMAND before memory runs out
 constexpr uint8_t  read_access     = 0;
 constexpr uint8_t  write_access    = 1;
 constexpr uint8_t  seek_from_end   = 2;
@@ -286,11 +287,12 @@ void CommandInterpreter::dispatch(std::string_view text) {
 
 bool CommandInterpreter::run_builtin(std::string_view name, std::string_view rest) {
     // clang-format off
-    static constexpr std::array<Builtin, 30> builtins{{
+    static constexpr std::array<Builtin, 31> builtins{{
         {"CALL",   &CommandInterpreter::call},
         {"CD",     &CommandInterpreter::cd},
         {"CHDIR",  &CommandInterpreter::cd},
         {"CLS",    &CommandInterpreter::cls},
+        {"COMMAND", &CommandInterpreter::command},
         {"COPY",   &CommandInterpreter::copy},
         {"DATE",   &CommandInterpreter::date},
         {"DEL",    &CommandInterpreter::del},
@@ -333,6 +335,12 @@ void CommandInterpreter::run_external(std::string_view text) {
     size_t end = 0;
     while (end < text.size() && !separator(text[end]) && text[end] != '/') ++end;
     const std::string_view typed = text.substr(0, end);
+    // COMSPEC's C:\COMMAND.COM by its path: the interpreter itself.
+    const std::string program = ascii_upper(typed.substr(name_start(typed)));
+    if (program == "COMMAND" || program == "COMMAND.COM") {
+        command(text.substr(end));
+        return;
+    }
     const auto batch = has_wildcards(typed) ? std::nullopt : find_batch(typed);
     if (!batch) {
         say("Bad command or file name");
@@ -938,6 +946,29 @@ void CommandInterpreter::if_command(std::string_view rest) {
         holds = comparison.substr(0, equals) == right;
     }
     if (holds != negated) dispatch(text);
+}
+
+// A second interpreter on this one's environment, output and input, as
+// COMMAND.COM started from the prompt: /C runs the rest of the line (a batch
+// file and its output redirected with it), without it the prompt runs
+// until EXIT.
+void CommandInterpreter::command(std::string_view rest) {
+    if (depth_ == max_depth) {
+        say("Insufficient memory");
+        return;
+    }
+    CommandInterpreter child(host_);
+    child.environment_ = environment_;
+    child.output_ = output_;
+    child.input_ = input_;
+    child.depth_ = depth_ + 1;
+    const std::string upper = ascii_upper(rest);
+    const size_t switch_at = upper.find("/C");
+    if (switch_at == std::string::npos) {
+        child.interact();
+    } else {
+        child.run(rest.substr(switch_at + 2));
+    }
 }
 
 void CommandInterpreter::shift(std::string_view) {

@@ -100,6 +100,7 @@ class CommandInterpreter {
     void go_to(std::string_view rest);
     void if_command(std::string_view rest);
     void shift(std::string_view rest);
+    void command(std::string_view rest);  // COMMAND [/C line]: a second interpreter
     // --- commands (command_files.cpp)
     void dir(std::string_view rest);
     void vol(std::string_view rest);
@@ -125,6 +126,7 @@ class CommandInterpreter {
     bool echo_ = true;
     bool exit_ = false;
     bool calling_ = false;             // CALL: the batch file named next runs nested
+    int depth_ = 0;                    // how many interpreters run this one
     bool blank_before_prompt_ = true;  // cleared by CLS, as DOS leaves its top row
 };
 

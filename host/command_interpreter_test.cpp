@@ -364,6 +364,28 @@ TEST_F(ShellTest, BatchFilesAreFoundOnThePath) {
     EXPECT_EQ(shell("BIN\\TOOL.BAT"), "tool ran\n");
 }
 
+TEST_F(ShellTest, ABatchFilesOutputIsRedirectedThroughCommandSlashC) {
+    folder.write("B.BAT", "@ECHO one\r\n@ECHO two\r\n");
+    EXPECT_EQ(shell("B > LOG.TXT"), "one\ntwo\n");  // as on DOS: the line alone is redirected
+    EXPECT_EQ(host_read(at("LOG.TXT")), "");
+    EXPECT_EQ(shell("COMMAND /C B > LOG.TXT"), "");
+    EXPECT_EQ(host_read(at("LOG.TXT")), "one\r\ntwo\r\n");
+    EXPECT_EQ(shell("C:\\COMMAND.COM /c ECHO by its path"), "by its path\n");
+    folder.write("LOOP.BAT", "@COMMAND /C LOOP\r\n");
+    EXPECT_EQ(shell("LOOP"), "Insufficient memory\n");
+}
+
+TEST_F(ShellTest, ASecondInterpreterHasACopyOfTheEnvironment) {
+    CommandInterpreter interpreter(host);
+    type("set INNER=1\rset\rexit\r");
+    interpreter.run("SET OUTER=1");
+    const size_t before = frontend.console.size();
+    interpreter.run("COMMAND");
+    interpreter.run("SET");
+    EXPECT_EQ(frontend.console.substr(before),
+              "\nC>set INNER=1\n\nC>set\nOUTER=1\nINNER=1\n\nC>exit\nOUTER=1\n");
+}
+
 TEST_F(ShellTest, ExitEndsTheInterpreterAndItsBatchFiles) {
     folder.write("OUT.BAT", "@ECHO before\r\n@EXIT\r\n@ECHO after\r\n");
     EXPECT_EQ(shell("OUT"), "before\n");

@@ -13,6 +13,7 @@
 #include "host/text.h"
 #include "platform/attributes.h"
 #include "platform/bda.h"
+#include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
 
@@ -51,7 +52,6 @@ constexpr uint8_t scan_lines_mask = 0x1F;
 constexpr int max_foreground = 31, max_background = 15, max_border = 15, max_scan_line = 31;
 
 using platform::video::mono_segment;
-constexpr std::string_view no_graphics_note = "graphics modes are not available";
 
 [[noreturn]] void illegal() {
     throw BasicError{basic_error::illegal_function_call};
@@ -69,7 +69,8 @@ Console::Console(Host& host) : host_(host), pc_(host.pc()), view_bottom_(rows())
 // --- BIOS state
 
 int Console::rows() const {
-    return platform::video::rows;
+    const platform::GraphicsMode* mode = platform::graphics_mode(pc_);
+    return mode ? mode->text_rows : platform::video::rows;
 }
 
 int Console::columns() const {
@@ -155,12 +156,18 @@ void Console::stage_cells(int row, int column, std::string_view characters, Ink 
 }
 
 void Console::store_staged_cells() {
+    if (in_graphics()) {
+        draw_characters(staged_.row, staged_.column, std::span(cells_.data(), staged_.count * 2));
+        staged_.count = 0;
+        return;
+    }
     pc_.memory().write_bytes(pc_.video_segment(), staged_.offset,
                              std::span(cells_.data(), staged_.count * 2));
     staged_.count = 0;
 }
 
 void Console::blank_row(int row, uint8_t attribute) {
+    if (in_graphics()) return blank_graphics_rows(row, row);
     pc_.memory().fill_pairs(pc_.video_segment(), cell_offset(row, 0), uint32_t(columns() * 2),
                             {blank, attribute});
 }
@@ -197,6 +204,7 @@ void Console::end_stream_line() {
 void Console::scroll_view() {
     store_staged();
     const int top = view_top_ - 1, bottom = view_bottom_ - 1, width = columns();
+    if (in_graphics()) return scroll_graphics(top, bottom);
     pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, width),
                            uint16_t(bottom - top + 1), uint16_t(width * 2),
                            {blank, uint8_t(attribute() & ~platform::attr::blink)});
@@ -375,9 +383,18 @@ void Console::set_border(uint8_t colour) {
 }
 
 void Console::cls() {
-    const uint8_t saved_foreground = uint8_t(foreground_);
+    blank_rows(view_top_ - 1, view_bottom_ - 1);
+}
+
+void Console::cls_screen() {
+    blank_rows(0, rows() - 1);
+    if (key_line_shown_) draw_key_line();
+}
+
+void Console::blank_rows(int first, int last) {
+    const int saved_foreground = foreground_;
     foreground_ &= 15;  // the blanks do not blink
-    for (int row = view_top_ - 1; row < view_bottom_; ++row) blank_row(row, attribute());
+    for (int row = first; row <= last; ++row) blank_row(row, attribute());
     foreground_ = saved_foreground;
     end_stream_line();
     pending_wrap_.reset();
@@ -422,7 +439,7 @@ void Console::width(std::optional<int> columns, std::optional<int> screen_rows) 
 
 void Console::screen_mode(int mode, std::optional<int> active_page,
                           std::optional<int> visual_page) {
-    if (mode != 0) throw BasicError{basic_error::illegal_function_call, no_graphics_note};
+    if (mode != 0) illegal();  // the graphics modes are Graphics::screen's
     const int page = active_page.value_or(visual_page.value_or(this->active_page()));
     if (visual_page.value_or(page) != page || page < 0 || page >= pages()) illegal();
     Regs r;

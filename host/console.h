@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,16 @@ class Console {
     // SCREEN 0 [, colour switch][, active page][, visual page]: the text
     // mode, output and display on one page; other modes are BasicError 5.
     void screen_mode(int mode, std::optional<int> active_page, std::optional<int> visual_page);
+    // --- graphics modes (graphics_text.cpp): text drawn in the mode's font
+    static constexpr int text_foreground = 7;  // of SCREEN 0 as it starts
+    // After a mode was set: the view of PRINT is the whole screen, the
+    // cursor at its top, text in `foreground` on black.
+    void after_mode_set(int foreground);
+    // The attribute graphics COLOR gives text, and the page text is drawn on.
+    void set_graphics_foreground(int colour) { foreground_ = colour; }
+    void set_graphics_page(int page) { graphics_page_ = page; }
+    // CLS 0: every row, also below the view; the cursor to the view's top.
+    void cls_screen();
     int view_top() const { return view_top_; }
     int view_bottom() const { return view_bottom_; }
     int rows() const;
@@ -150,6 +161,13 @@ class Console {
     }
     void store_staged_cells();
     void blank_row(int row, uint8_t attribute);
+    void blank_rows(int first, int last);  // from 0; then the cursor to the view's top
+    // In a graphics mode: characters drawn from row, column on, rows
+    // blanked in the background, the view scrolled by a row of text.
+    bool in_graphics() const;
+    void draw_characters(int row, int column, std::span<const uint8_t> cells);
+    void blank_graphics_rows(int first, int last);
+    void scroll_graphics(int top, int bottom);
     void scroll_view();
     Cursor line_feed(Cursor c);
     Cursor take_pending_wrap(Cursor c);
@@ -177,6 +195,7 @@ class Console {
     platform::Pc& pc_;  // the host's, at hand: PRINT reads the BIOS data many times a line
     int foreground_ = 7;
     int background_ = 0;
+    int graphics_page_ = 0;
     int view_top_ = 1;
     int view_bottom_;
     // Set after a character went into the last column: where the cursor

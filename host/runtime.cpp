@@ -30,7 +30,8 @@ std::string two_digits(int n) {
 
 }  // namespace
 
-Runtime::Runtime(Host& host) : host_(host), console_(host), files_(host), sound_(host) {
+Runtime::Runtime(Host& host)
+    : host_(host), console_(host), graphics_(host), files_(host), sound_(host) {
     host_.attach(this);
 }
 
@@ -43,6 +44,9 @@ Runtime::~Runtime() {
 
 Console& Runtime::console() {
     return console_;
+}
+Graphics& Runtime::graphics() {
+    return graphics_;
 }
 FileTable& Runtime::files() {
     return files_;

@@ -9,6 +9,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/graphics.h"
 #include "host/sound.h"
 
 namespace qbkit::host {
@@ -23,6 +24,7 @@ class Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     Console& console();
+    Graphics& graphics();
     FileTable& files();
     Sound& sound();
 
@@ -50,6 +52,7 @@ class Runtime {
 
     Host& host_;
     Console console_;
+    Graphics graphics_;
     FileTable files_;
     Sound sound_;
 };

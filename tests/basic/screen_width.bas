@@ -1,5 +1,5 @@
-' SLEEP on the clock, WIDTH 40 and back to 80, SCREEN 0; a graphics mode is
-' Illegal function call, with the note that graphics modes are not there.
+' SLEEP on the clock, WIDTH 40 and back to 80, SCREEN 0; a mode QuickBASIC
+' has not is Illegal function call.
 t = TIMER
 SLEEP 2
 PRINT "slept:"; INT(TIMER - t + .5)
@@ -14,7 +14,7 @@ SCREEN 0, 0, 1, 1
 PRINT "page one"
 SCREEN 0, , 0
 PRINT "page zero"
-SCREEN 1
+SCREEN 5
 END
 refused:
 PRINT "error"; ERR

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "host/files.h"
 #include "tools/qbrun/events.h"
 #include "tools/qbrun/value.h"
@@ -120,6 +121,9 @@ enum class Builtin : uint8_t {
     lpos,
     erdev,
     erdev_text,
+    point,
+    pmap,
+    varptr_string,
 };
 
 enum class ExprKind : uint8_t {
@@ -232,6 +236,17 @@ struct InputFlags {
 
 struct Word;
 
+// How a graphics statement is written, besides its arguments.
+struct GraphicsForm {
+    bool step = false;         // STEP before the (first) point
+    bool step_second = false;  // STEP before LINE's and GET's second point
+    bool screen = false;       // VIEW SCREEN, WINDOW SCREEN
+    bool viewport = false;     // VIEW (x1, y1)-(x2, y2), not VIEW PRINT
+    bool using_array = false;  // PALETTE USING
+    host::Drawing::LineShape shape = host::Drawing::LineShape::line;
+    host::PutAction action = host::PutAction::xor_;
+};
+
 struct Instr {
     Op op = Op::end;
     const Word* word = nullptr;  // of Op::statement: its row of the statement table
@@ -258,6 +273,7 @@ struct Instr {
     EventSource event = EventSource::key;     // on_event, event_switch
     TrapState trap_state = TrapState::off;    // event_switch
     KeyStatement key = KeyStatement::define;  // key
+    GraphicsForm graphics;                    // the graphics statements
 };
 
 // The upper bound of every dimension of an array used without DIM.

@@ -362,6 +362,10 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::integer(0);  // no device has failed: critical errors are not modelled
         case Builtin::erdev_text:
             return Value::string("");
+        case Builtin::point:
+        case Builtin::pmap:
+        case Builtin::varptr_string:
+            return graphics_builtin(e);
     }
     illegal();
 }

@@ -124,9 +124,8 @@ void Parser::parse_put(SourcePos pos) {
 // GET and PUT [#]n [, [position] [, variable]]: args are the number, the
 // position or null, the variable or null.
 void Parser::parse_record_transfer(SourcePos pos, bool put) {
-    if (peek().is_symbol("("))
-        fail_at(pos, std::string(put ? "PUT" : "GET") + " of a screen area is not supported" +
-                         std::string(no_graphics_modes));
+    if (peek().is_symbol("(") || peek().is_name("STEP"))
+        return put ? parse_graphics_put(pos) : parse_graphics_get(pos);
     Instr& in = emit(Op::get_put, pos);
     in.put = put;
     const std::string_view name = put ? "PUT" : "GET";

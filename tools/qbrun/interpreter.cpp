@@ -882,14 +882,6 @@ void Interpreter::run_clear(const Instr& in) {
     clear();
 }
 
-void Interpreter::run_cls(const Instr&) {
-    host_.runtime().console().cls();
-}
-
-void Interpreter::run_color(const Instr& in) {
-    host_.runtime().console().color(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2));
-}
-
 void Interpreter::run_environ(const Instr& in) {
     host_.runtime().set_environ(eval_string(*in.args[0]));
 }
@@ -927,11 +919,6 @@ void Interpreter::run_randomize(const Instr& in) {
     const uint64_t bits = std::bit_cast<uint64_t>(seed);
     const uint32_t mix = uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
     rnd_seed_ = (rnd_seed_ & 0xFF) | (mix << 8);
-}
-
-void Interpreter::run_screen(const Instr& in) {
-    host_.runtime().console().screen_mode(eval_int(*in.args[0]), optional_int(in, 2),
-                                          optional_int(in, 3));
 }
 
 void Interpreter::run_sleep(const Instr& in) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing.h"
 #include "host/host.h"
 #include "tools/qbrun/ast.h"
 #include "tools/qbrun/chain.h"
@@ -190,6 +191,30 @@ class Interpreter {
     void run_sound(const Instr& in);
     void run_width(const Instr& in);
     void run_view_print(const Instr& in);
+    // --- graphics (graphics_statements.cpp)
+    struct ArrayBytes {
+        uint16_t segment = 0, offset = 0;
+        size_t count = 0;
+        uint16_t element_bytes = 0;
+    };
+    host::Drawing& drawing();  // Illegal function call in text mode
+    std::optional<double> optional_number(const Instr& in, size_t i);
+    host::Point graphics_point(const Instr& in, size_t i, bool step, host::Point from);
+    host::Point last_graphics_point();
+    ArrayBytes array_bytes(const Expr& array);
+    Value graphics_builtin(const Expr& e);
+    void run_pset(const Instr& in);
+    void run_preset(const Instr& in);
+    void run_line(const Instr& in);
+    void run_circle(const Instr& in);
+    void run_paint(const Instr& in);
+    void run_draw(const Instr& in);
+    void run_graphics_get(const Instr& in);
+    void run_graphics_put(const Instr& in);
+    void run_palette(const Instr& in);
+    void run_view(const Instr& in);
+    void run_window(const Instr& in);
+    void run_pcopy(const Instr& in);
     void run_set_date(const Instr& in);
     void run_set_time(const Instr& in);
     void run_def_seg(const Instr& in);

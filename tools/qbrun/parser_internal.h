@@ -26,9 +26,6 @@ inline const Word* find_builtin(std::string_view name) {
     return find_word(name, WordRole::function);
 }
 
-// Said of the graphics statements and functions, which need a graphics mode.
-inline constexpr std::string_view no_graphics_modes = ": graphics modes are not available";
-
 inline constexpr int max_fixed_length = 32767;       // of a STRING * n
 inline constexpr size_t max_dimensions = 60;         // of an array
 inline constexpr uint32_t max_record_bytes = 65535;  // of a TYPE
@@ -252,6 +249,22 @@ class Parser {
 
     // --- device statements (device_statements.cpp)
     void parse_lprint(SourcePos pos);
+
+    // --- graphics statements (graphics_statements.cpp)
+    bool parse_graphics_point(Instr& in, std::string_view statement, bool step_allowed);
+    void parse_graphics_options(Instr& in, std::string_view statement, size_t most, ArgType type);
+    ExprPtr parse_graphics_array(std::string_view statement);
+    void parse_pset(SourcePos pos);
+    void parse_preset(SourcePos pos);
+    void parse_point_statement(std::string_view statement, SourcePos pos);
+    void parse_graphics_line(SourcePos pos);
+    void parse_circle(SourcePos pos);
+    void parse_paint(SourcePos pos);
+    void parse_graphics_get(SourcePos pos);
+    void parse_graphics_put(SourcePos pos);
+    void parse_palette(SourcePos pos);
+    void parse_graphics_view(SourcePos pos);
+    void parse_window(SourcePos pos);
 
     // --- events (events.cpp)
     bool at_event_switch() const;  // ON, OFF or STOP follows

@@ -215,26 +215,36 @@ TEST(Parser, WhatIsNotSupportedIsNamedByItsQuickBasicName) {
     const Fault faults[] = {
         {"ON COM(1) GOSUB 10\n10 RETURN\n",   1, 1,  "ON COM is not supported"},
         {"ON STRIG(0) GOSUB 10\n10 RETURN\n", 1, 1,  "ON STRIG is not supported"},
-        {"CIRCLE (10, 10), 5\n",              1, 1,  "CIRCLE is not supported: graphics modes are not available"},
-        {"PSET (1, 1)\n",                     1, 1,  "PSET is not supported: graphics modes"},
-        {"LINE (1, 1)-(5, 5)\n",              1, 1,  "LINE (graphics) is not supported: graphics modes"},
-        {"VIEW (1, 1)-(5, 5)\n",              1, 1,  "VIEW (a graphics viewport) is not supported"},
-        {"c = POINT(1, 1)\n",                 1, 5,  "POINT() is not supported: graphics modes"},
         {"TRON\n",                            1, 1,  "TRON is not supported"},
-        {"GET (1, 1)-(5, 5), a\n",            1, 1,  "GET of a screen area is not supported: graphics"},
-        // Mistyped, or used as arrays, they are still named, never arrays used without DIM.
-        {"PSET (5)\n",                        1, 1,  "PSET is not supported: graphics modes"},
-        {"CIRCLE(1) = 2\n",                   1, 1,  "CIRCLE is not supported: graphics modes"},
-        {"LINE (5)\n",                        1, 1,  "LINE (graphics) is not supported"},
-        {"LET PAINT(1) = 2\n",                1, 5,  "PAINT is not supported: graphics modes"},
-        {"x = WINDOW(1)\n",                   1, 5,  "WINDOW is not supported: graphics modes"},
-        {"x = POINT(1)\n",                    1, 5,  "POINT() is not supported: graphics modes"},
     };
     // clang-format on
     expect_faults(faults);
     // A variable may still have the name of such a statement where
     // QuickBASIC's own rules are not at stake.
     EXPECT_NO_THROW(parse("key = 5: PRINT key\n", "T.BAS"));
+}
+
+TEST(Parser, GraphicsStatementsWrittenWrongAreSyntaxErrors) {
+    // clang-format off
+    const Fault faults[] = {
+        {"PSET 1, 2\n",                        1, 6,  "Expected (, found 1"},
+        {"PSET STEP 1\n",                      1, 11, "Expected (, found 1"},
+        {"PSET (\"a\", 1)\n",                  1, 7,  "Type mismatch: argument 1 of PSET"},
+        {"LINE (1, 1)-5\n",                    1, 13, "Expected (, found 5"},
+        {"LINE (1, 1)-(2, 2), , BX\n",         1, 23, "Expected end of line, found BX"},
+        {"CIRCLE (1, 1)\n",                    1, 14, "Expected ,, found end of line"},
+        {"PAINT (1, 1), , \"x\"\n",              1, 17, "Type mismatch: argument 4 of PAINT"},
+        {"DIM a%(9): PUT (1, 1), a%, FOO\n",   1, 28, "Expected PSET, PRESET, AND, OR or XOR, found FOO"},
+        {"DIM s$(5): GET (0, 0)-(1, 1), s$\n", 1, 31, "Type mismatch: the array of GET"},
+        {"GET (0, 0)-(1, 1), nosuch\n",        1, 20, "Array not defined: NOSUCH"},
+        {"VIEW SCREEN\n",                      1, 12, "Expected (, found end of line"},
+        {"WINDOW (0, 0)\n",                    1, 14, "Expected -, found end of line"},
+        {"DRAW 5\n",                           1, 6,  "Type mismatch: argument 1 of DRAW"},
+        {"x = POINT(\"a\")\n",                 1, 11, "Type mismatch: argument 1 of POINT"},
+        {"x = PMAP(1)\n",                      1, 5,  "Wrong number of arguments to PMAP"},
+    };
+    // clang-format on
+    expect_faults(faults);
 }
 
 TEST(Parser, MalformedProcedureHeadersAreSyntaxErrors) {

@@ -56,7 +56,6 @@ struct WordTable {
 
     static constexpr auto statement = WordRole::statement;
     static constexpr auto function_ = WordRole::function;
-    static constexpr std::string_view graphics = parsing::no_graphics_modes;
 
     static const Word rows[];
 };
@@ -89,14 +88,14 @@ const Word WordTable::rows[] = {
         syntax("FIELD",     &P::parse_field),
         syntax("FOR",       &P::parse_for),
         syntax("FUNCTION",  &P::parse_sub),
-        syntax("GET",       &P::parse_get),
+        syntax("GET",       &P::parse_get,            &I::run_graphics_get),
         syntax("GOSUB",     &P::parse_gosub),
         syntax("GOTO",      &P::parse_goto),
         syntax("IF",        &P::parse_if),
         syntax("INPUT",     &P::parse_input),
         unreserved(syntax("KEY", &P::parse_key)),
         syntax("LET",       &P::parse_let),
-        syntax("LINE",      &P::parse_line_input),
+        syntax("LINE",      &P::parse_line_input,     &I::run_line),
         syntax("LOOP",      &P::parse_loop),
         syntax("LPRINT",    &P::parse_lprint),
         syntax("NEXT",      &P::parse_next),
@@ -104,7 +103,7 @@ const Word WordTable::rows[] = {
         syntax("OPEN",      &P::parse_open),
         syntax("OPTION",    &P::parse_option),
         syntax("PRINT",     &P::parse_print),
-        syntax("PUT",       &P::parse_put),
+        syntax("PUT",       &P::parse_put,            &I::run_graphics_put),
         syntax("READ",      &P::parse_read),
         syntax("REDIM",     &P::parse_redim),
         syntax("RESET",     &P::parse_reset),
@@ -134,7 +133,13 @@ const Word WordTable::rows[] = {
         syntax("RSET",      &P::parse_rset,           &I::run_rset),
         syntax("SWAP",      &P::parse_swap,           &I::run_swap),
         syntax("TIME$",     &P::parse_time_assign,    &I::run_set_time),
-        syntax("VIEW",      &P::parse_view,           &I::run_view_print),
+        syntax("VIEW",      &P::parse_view,           &I::run_view),
+        syntax("CIRCLE",    &P::parse_circle,         &I::run_circle),
+        syntax("PAINT",     &P::parse_paint,          &I::run_paint),
+        syntax("PALETTE",   &P::parse_palette,        &I::run_palette),
+        syntax("PRESET",    &P::parse_preset,         &I::run_preset),
+        syntax("PSET",      &P::parse_pset,           &I::run_pset),
+        syntax("WINDOW",    &P::parse_window,         &I::run_window),
 
         // --- statements read by their shape
         //      name         arguments                   run
@@ -142,6 +147,7 @@ const Word WordTable::rows[] = {
         shaped("BLOAD",     "s [, n]",                  &I::run_bload),
         shaped("BSAVE",     "s, n, n",                  &I::run_bsave),
         shaped("CHDIR",     "s",                        &I::run_chdir),
+        shaped("DRAW",      "s",                        &I::run_draw),
         shaped("CLS",       "[n]",                      &I::run_cls),
         shaped("COLOR",     "[n], [n], [n]",            &I::run_color),
         shaped("ENVIRON",   "s",                        &I::run_environ),
@@ -151,6 +157,7 @@ const Word WordTable::rows[] = {
         shaped("LOCATE",    "[n], [n], [n], [n], [n]",  &I::run_locate),
         shaped("MKDIR",     "s",                        &I::run_mkdir),
         shaped("NAME",      "s AS s",                   &I::run_name),
+        shaped("PCOPY",     "n, n",                     &I::run_pcopy),
         shaped("OUT",       "n, n",                     &I::run_out),
         shaped("POKE",      "n, n",                     &I::run_poke),
         shaped("RANDOMIZE", "[n]",                      &I::run_randomize),
@@ -222,6 +229,8 @@ const Word WordTable::rows[] = {
         function("OCT$",      "n",             Builtin::oct),
         function("PEEK",      "n",             Builtin::peek),
         function("PLAY",      "n",             Builtin::play),
+        function("PMAP",      "n, n",          Builtin::pmap),
+        unreserved(function("POINT", "n [, n]", Builtin::point)),
         function("POS",       "n",             Builtin::pos),
         function("RIGHT$",    "s, n",          Builtin::right),
         function("RND",       "[n]",           Builtin::rnd),
@@ -243,36 +252,26 @@ const Word WordTable::rows[] = {
         function("VAL",       "s",             Builtin::val),
         function("VARPTR",    "v",             Builtin::varptr),
         function("VARSEG",    "v",             Builtin::varseg),
+        function("VARPTR$",   "v",             Builtin::varptr_string),
 
         // --- words of QuickBASIC that qbrun does not carry out
         //       name        role        why
         unreserved(refused("CALLS", statement)),
-        refused("CIRCLE",   statement,  graphics),
         refused("COM",      statement),
-        refused("DRAW",     statement,  graphics),
         refused("IOCTL",    statement),
         refused("LOCK",     statement),
-        refused("PAINT",    statement,  graphics),
-        refused("PALETTE",  statement,  graphics),
-        refused("PCOPY",    statement),
         refused("PEN",      statement),
-        refused("PRESET",   statement,  graphics),
-        refused("PSET",     statement,  graphics),
         refused("STRIG",    statement),
         refused("TROFF",    statement),
         refused("TRON",     statement),
         refused("UEVENT",   statement),
         refused("UNLOCK",   statement),
-        refused("WINDOW",   statement,  graphics),
         refused("FILEATTR", function_),
         refused("IOCTL$",   function_),
         refused("PEN",      function_),
-        refused("PMAP",     function_,  graphics),
-        unreserved(refused("POINT", function_, graphics)),
         refused("SETMEM",   function_),
         refused("STICK",    function_),
         refused("STRIG",    function_),
-        refused("VARPTR$",  function_),
 
         // --- reserved words inside statements and expressions (BASE, LIST
         // and LOCAL, reserved in QuickBASIC, are names that programs here use)

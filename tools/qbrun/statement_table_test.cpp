@@ -34,7 +34,7 @@ TEST(StatementTable, EveryRowSaysHowItIsParsedAndRun) {
         }
     }
     // Every built-in the interpreter runs has its row.
-    EXPECT_EQ(builtins.size(), size_t(Builtin::erdev_text) + 1);
+    EXPECT_EQ(builtins.size(), size_t(Builtin::varptr_string) + 1);
 }
 
 TEST(StatementTable, ShapesReadTheirArguments) {

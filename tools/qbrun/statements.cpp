@@ -432,9 +432,7 @@ void Parser::parse_width(SourcePos pos) {
 }
 
 void Parser::parse_view(SourcePos pos) {
-    if (!accept_name("PRINT"))
-        fail_at(pos,
-                "VIEW (a graphics viewport) is not supported" + std::string(no_graphics_modes));
+    if (!accept_name("PRINT")) return parse_graphics_view(pos);
     Instr& in = emit_statement("VIEW", pos);
     if (at_statement_end()) return;
     in.args.push_back(parse_typed(ArgType::number, "VIEW PRINT", 1));
@@ -466,8 +464,7 @@ void Parser::parse_input(SourcePos pos) {
 }
 
 void Parser::parse_line_input(SourcePos pos) {
-    if (!accept_name("INPUT"))
-        fail_at(pos, "LINE (graphics) is not supported" + std::string(no_graphics_modes));
+    if (!accept_name("INPUT")) return parse_graphics_line(pos);
     Instr& in = emit(Op::line_input, pos);
     if (accept_symbol("#")) {
         in.args.push_back(parse_typed(ArgType::number, "LINE INPUT", 1));

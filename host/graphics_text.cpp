@@ -1,0 +1,77 @@
+// The console in a graphics mode: characters drawn in the mode's font by
+// the video BIOS on the page graphics draw on, rows blanked and scrolled
+// as pixels.
+#include <algorithm>
+
+#include "host/console.h"
+#include "platform/bda.h"
+#include "platform/graphics.h"
+#include "platform/interrupts.h"
+#include "platform/pc.h"
+
+namespace qbkit::host {
+
+namespace {
+
+namespace int10 = platform::int10;
+constexpr uint8_t background_colour = 0;
+
+}  // namespace
+
+bool Console::in_graphics() const {
+    return platform::graphics_mode(pc_) != nullptr;
+}
+
+void Console::after_mode_set(int foreground) {
+    end_stream_line();
+    pending_wrap_.reset();
+    view_top_ = 1;
+    view_bottom_ = text_rows();
+    foreground_ = foreground;
+    background_ = 0;
+    graphics_page_ = 0;
+}
+
+// Each character through INT 10h 09h at its place, in the graphics
+// foreground over the background.
+void Console::draw_characters(int row, int column, std::span<const uint8_t> cells) {
+    const auto page = uint8_t(graphics_page_);
+    platform::BiosData data(pc_.memory());
+    const uint16_t cursor_before = data.cursor_position(page);
+    for (size_t i = 0; i < cells.size(); i += 2, ++column) {
+        platform::Regs r;
+        r.set_ah(int10::set_cursor_position);
+        r.set_bh(page);
+        r.set_dh(uint8_t(row));
+        r.set_dl(uint8_t(column));
+        pc_.interrupt(int10::vector, r);
+        r = {};
+        r.set_ah(int10::write_cell);
+        r.set_al(cells[i]);
+        r.set_bl(uint8_t(foreground_));
+        r.set_bh(page);
+        r.cx = 1;
+        pc_.interrupt(int10::vector, r);
+    }
+    data.set_cursor_position(page, cursor_before);
+}
+
+void Console::blank_graphics_rows(int first, int last) {
+    const platform::GraphicsMode& mode = *platform::graphics_mode(pc_);
+    const int bottom = std::min((last + 1) * mode.char_height, mode.height);
+    for (int y = first * mode.char_height; y < bottom; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            platform::write_pixel(pc_, graphics_page_, x, y, background_colour);
+}
+
+void Console::scroll_graphics(int top, int bottom) {
+    const platform::GraphicsMode& mode = *platform::graphics_mode(pc_);
+    const int h = mode.char_height;
+    for (int y = top * h; y < bottom * h; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            platform::write_pixel(pc_, graphics_page_, x, y,
+                                  uint8_t(platform::read_pixel(pc_, graphics_page_, x, y + h)));
+    blank_graphics_rows(bottom, bottom);
+}
+
+}  // namespace qbkit::host

@@ -1,0 +1,28 @@
+' DRAW: moves that draw, B and N, diagonals, scale, turns, colour, paint,
+' X and numbers through VARPTR$. Text stays in the top two rows.
+SCREEN 13
+VIEW PRINT 1 TO 2
+PSET (100, 100), 1
+DRAW "C3 R10 D10 BL5 NU5 L5"
+PRINT "moves"; POINT(105, 100); POINT(110, 105); POINT(107, 110); POINT(105, 105); POINT(100, 110)
+PRINT "pen"; POINT(0); POINT(1)
+DRAW "BM50,50 E10 BM50,60 S8 R5"
+PRINT "diagonal"; POINT(60, 40); "scale"; POINT(60, 60); POINT(61, 60)
+DRAW "S4 BM100,150 A1 R10 A0 TA180 BM150,150 R10 TA0"
+PRINT "turns"; POINT(100, 140); POINT(140, 150)
+DRAW "BM200,40 M+5,-5 M220,40"
+PRINT "m"; POINT(205, 35); POINT(220, 40)
+DRAW "BM10,160 C4 R10 D10 L10 U10 BF2 P2,4"
+PRINT "paint"; POINT(15, 165); POINT(25, 165)
+n% = 20: sub$ = "R3"
+DRAW "C15 BM10,180 D=" + VARPTR$(n%) + ";"
+PRINT "varptr"; POINT(10, 199); POINT(10, 178)
+DRAW "BM30,180 X" + VARPTR$(sub$)
+PRINT "x"; POINT(33, 180); POINT(34, 180)
+ON ERROR GOTO failed
+DRAW "Q"
+DRAW "A4"
+END
+failed:
+PRINT "error"; ERR
+RESUME NEXT

@@ -1,0 +1,27 @@
+' PAINT fills up to its border and stops there; a tile string in SCREEN 12.
+' Text stays in the top two rows.
+SCREEN 13
+VIEW PRINT 1 TO 2
+LINE (10, 50)-(60, 80), 4, B
+PSET (100, 140), 7
+PAINT (30, 60), 2, 4
+PRINT "inside"; POINT(11, 51); POINT(59, 79); POINT(35, 65)
+PRINT "border"; POINT(10, 50); POINT(60, 80)
+PRINT "outside"; POINT(9, 60); POINT(61, 60); POINT(100, 140); POINT(0, 199)
+CIRCLE (160, 100), 30, 5
+PAINT (160, 100), 5
+PRINT "own colour"; POINT(160, 100); POINT(160, 124); POINT(160, 130)
+PSET (200, 150), 0
+PAINT STEP(0, 0), 6, 5
+PRINT "step"; POINT(0, 199); POINT(100, 140); POINT(160, 100)
+SCREEN 12
+VIEW PRINT 1 TO 2
+LINE (0, 100)-(17, 103), 15, B
+PAINT (5, 101), CHR$(&HF0) + CHR$(&HF) + CHR$(0) + CHR$(0), 15
+PRINT "tile"; POINT(1, 101); POINT(4, 101); POINT(8, 102); POINT(12, 102); POINT(0, 100)
+ON ERROR GOTO failed
+PAINT (5, 101), "", 15
+END
+failed:
+PRINT "error"; ERR
+RESUME NEXT
