@@ -151,6 +151,33 @@ std::pair<int, int> cell_pixels(int fd) {
     return {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
 }
 
+// The mouse pointer over a picture, as the driver draws it in a graphics
+// mode: an arrow whose tip is at (x, y), its pixels inverted.
+// clang-format off
+constexpr std::array<uint16_t, 12> pointer_arrow{
+    0b1000000000000000,
+    0b1100000000000000,
+    0b1110000000000000,
+    0b1111000000000000,
+    0b1111100000000000,
+    0b1111110000000000,
+    0b1111111000000000,
+    0b1111100000000000,
+    0b1101100000000000,
+    0b1000110000000000,
+    0b0000110000000000,
+    0b0000011000000000,
+};
+// clang-format on
+
+void draw_pointer(platform::Picture& picture, int x, int y) {
+    constexpr uint32_t all_colour = 0xFFFFFF;
+    for (int row = 0; row < int(pointer_arrow.size()) && y + row < picture.height; ++row)
+        for (int column = 0; column < 16 && x + column < picture.width; ++column)
+            if (pointer_arrow[size_t(row)] & 0x8000 >> column)
+                picture.pixels[size_t(y + row) * picture.width + x + column] ^= all_colour;
+}
+
 }  // namespace
 
 void terminal_emergency_restore() {
@@ -361,21 +388,30 @@ void Terminal::draw() {
     flush_output();
 }
 
+PictureCells Terminal::picture_cells() const {
+    if (!picture_shown_) return {};
+    return {picture_view_->shown_columns(), picture_view_->shown_rows()};
+}
+
 void Terminal::draw_picture() {
     const auto [cell_width, cell_height] = cell_pixels(fileno(out_));
     const TerminalGeometry geometry{terminal_columns_, terminal_rows_, cell_width, cell_height};
     const uint64_t changes = platform::picture_changes(pc_);
-    if (picture_shown_ && changes == picture_changes_shown_ && geometry == picture_geometry_)
+    const std::optional<std::pair<int, int>> pointer = picture_pointer();
+    if (picture_shown_ && changes == picture_changes_shown_ && geometry == picture_geometry_ &&
+        pointer == picture_pointer_shown_)
         return;
     if (!picture_view_) picture_view_ = std::make_unique<PictureView>(picture_protocol_);
     if (!picture_shown_ || geometry != picture_geometry_) writer_.send(clear_screen);
     if (cursor_visible_) writer_.send(cursor_hidden, true);
     cursor_visible_ = false;
     platform::render_visual_page(pc_, picture_);
+    if (pointer) draw_pointer(picture_, pointer->first, pointer->second);
     writer_.send(picture_view_->frame(picture_, geometry));
     flush_output();
     picture_shown_ = true;
     picture_changes_shown_ = changes;
+    picture_pointer_shown_ = pointer;
     picture_geometry_ = geometry;
     shadow_valid_ = false;
 }
@@ -404,6 +440,14 @@ void Terminal::draw_row(int row, const std::vector<Cell>& cells) {
         shown = cell;
         written_to = column + 1;
     }
+}
+
+std::optional<std::pair<int, int>> Terminal::picture_pointer() const {
+    const platform::Mouse& mouse = pc_.mouse();
+    const platform::GraphicsMode* mode = platform::graphics_mode(pc_);
+    if (!mode || !mouse.installed() || !mouse.pointer_visible()) return std::nullopt;
+    return std::pair{mouse.x() * mode->width / (platform::Mouse::max_x + 1),
+                     mouse.y() * mode->height / (mouse.last_row() + 1)};
 }
 
 std::optional<int> Terminal::pointer_cell(const ScreenView& screen) const {
@@ -501,7 +545,7 @@ void Terminal::read_input(int timeout_ms) {
         const InputEvent event = decoder_.take_event();
         const auto* key = std::get_if<PcKey>(&event);
         if (!key) {
-            deliver(pc_, event);  // the pointer moves at once
+            deliver(pc_, event, picture_cells());  // the pointer moves at once
             continue;
         }
         if (*key == ctrl_c_key) {

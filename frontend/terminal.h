@@ -106,6 +106,10 @@ class Terminal : public platform::FrontendLink {
     void draw_picture();
     // Back to text from a picture: the window cleared for the cells.
     void leave_picture();
+    // The cells the picture covers, for mouse reports; none without one.
+    PictureCells picture_cells() const;
+    // Where the mouse pointer shows on the picture, in the mode's pixels.
+    std::optional<std::pair<int, int>> picture_pointer() const;
     bool fits(const ScreenView& screen);
     void handle_resize();
 
@@ -139,7 +143,8 @@ class Terminal : public platform::FrontendLink {
     bool picture_shown_ = false;
     uint64_t picture_changes_shown_ = 0;  // platform::picture_changes of what is shown
     TerminalGeometry picture_geometry_;   // the window it was drawn for
-    bool input_ended_ = false;            // the input was a pipe and is exhausted
+    std::optional<std::pair<int, int>> picture_pointer_shown_;
+    bool input_ended_ = false;  // the input was a pipe and is exhausted
     bool last_was_poll_ = false;
     std::chrono::steady_clock::time_point last_poll_{};
     uint64_t stores_at_last_poll_ = 0;

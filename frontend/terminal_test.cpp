@@ -476,9 +476,12 @@ class PictureTerminal : public TerminalScreen {
         regs.ax = mode;
         pc.interrupt(0x10, regs);
     }
-    // The background of a cell as 0xRRGGBB; -1 when it is no RGB colour.
+    // The background of a cell as 0xRRGGBB (its foreground when shown in
+    // reverse, as libchafa sends some blank cells); -1 when it is no RGB
+    // colour.
     long background(int row, int column) const {
-        VTermColor colour = cell(row, column).bg;
+        const VTermScreenCell shown = cell(row, column);
+        VTermColor colour = shown.attrs.reverse ? shown.fg : shown.bg;
         if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
         return long(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
     }
@@ -507,6 +510,28 @@ TEST_F(PictureTerminal, AGraphicsModeIsAPictureSentOnlyWhenItChanges) {
     fill_halves(1, 1);
     draw();
     EXPECT_EQ(background(3, 5), 0x0000AA);
+}
+
+TEST_F(PictureTerminal, TheMousePointerIsDrawnOverThePicture) {
+    set_mode(0x13);
+    fill_halves(1, 1);
+    platform::Regs regs;
+    regs.ax = 0;  // reset: the pointer hidden in the middle
+    pc.mouse().service(regs);
+    draw();
+    EXPECT_EQ(draw(), 0u);
+    regs.ax = 1;  // show it
+    pc.mouse().service(regs);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_EQ(draw(), 0u);
+    pc.mouse().move_to(0, 0);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_NE(background(0, 0), 0x0000AA) << "the arrow's tip in the corner";
+    regs.ax = 2;  // hide it
+    pc.mouse().service(regs);
+    draw();
+    EXPECT_EQ(background(0, 0), 0x0000AA);
+    EXPECT_EQ(platform::read_pixel(pc, 0, 0, 0), 1) << "video memory untouched";
 }
 
 TEST_F(PictureTerminal, BackToTextTheCellsAreDrawnAgain) {
