@@ -244,6 +244,16 @@ void Terminal::restore() {
 
 void Terminal::leave_final_screen() {
     auto rows = screen_text(pc_);
+    // Of a picture only its text stays: areas filled with one colour read as
+    // full blocks, which are not kept.
+    if (platform::graphics_mode(pc_)) {
+        constexpr std::string_view full_block = "\u2588";
+        for (auto& row : rows) {
+            for (size_t at; (at = row.find(full_block)) != std::string::npos;)
+                row.replace(at, full_block.size(), " ");
+            row.erase(row.find_last_not_of(' ') + 1);
+        }
+    }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     for (const auto& row : rows) std::fprintf(out_, "%s\r\n", row.c_str());
     std::fflush(out_);
