@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -40,6 +43,31 @@ constexpr int internal_error_status   = 70;  // a fault of qbkit itself (EX_SOFT
 const char* environment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
+}
+
+// The program's name as it was started ("qbrun"), for the messages about
+// the files the environment names.
+std::string program_name() {
+    return program_invocation_short_name;
+}
+
+// Why a file cannot be written where `path` says, found again after the
+// fact: a missing folder, a folder in its place, or what access(2) says.
+std::string why_unwritable(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error)) return "no folder " + folder.string();
+    if (fs::is_directory(path, error)) return "it is a folder";
+    const fs::path checked = fs::exists(path, error) ? path : folder;
+    if (access(checked.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "it could not be written";
+}
+
+// "qbrun: cannot write the WHAT PATH: why".
+std::string cannot_write(std::string_view what, const std::filesystem::path& path) {
+    return program_name() + ": cannot write the " + std::string(what) + " " + path.string() + ": " +
+           why_unwritable(path);
 }
 
 // How the program ended: its status and what to tell the user on stderr.
@@ -105,10 +133,10 @@ void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
     }
     const char* dump = environment(screen_variable);
     if (dump && !write_screen_dump(pc, dump))
-        output_failed(ending, std::string("cannot write the screen dump ") + dump);
+        output_failed(ending, cannot_write("screen dump", dump));
     const char* wav = environment(wav_variable);
     if (wav && !runtime.sound().write_wav(wav))
-        output_failed(ending, std::string("cannot write the sound file ") + wav);
+        output_failed(ending, cannot_write("sound file", wav));
 }
 
 // QBKIT_CLOCK and QBKIT_PC over the program's own configuration; the
@@ -132,12 +160,12 @@ std::string apply_environment(platform::PcConfig& config) {
 std::string unwritable_device_file(platform::Pc& pc) {
     const platform::PcConfig& config = pc.config();
     if (pc.printer().file().failed())
-        return std::string(pc_variable) + ": cannot write the printer file " +
-               config.printer_file.string();
+        return cannot_write(std::string(pc_variable) + " printer file", config.printer_file);
     for (int port = 0; port < 2; ++port) {
         if (pc.serial(port).transmit_file().failed())
-            return std::string(pc_variable) + ": cannot write the COM" + std::to_string(port + 1) +
-                   " file " + config.serial[size_t(port)].transmit_file.string();
+            return cannot_write(
+                std::string(pc_variable) + " COM" + std::to_string(port + 1) + " file",
+                config.serial[size_t(port)].transmit_file);
     }
     return "";
 }
