@@ -60,6 +60,8 @@ constexpr auto key_release_time = std::chrono::milliseconds(500);
 // Unchanged cells between two changed ones on a row are written again,
 // instead of a cursor move, when they are at most this many and cost less.
 constexpr int rewrite_gap_cells = 4;
+// The fewest rows that show part of the screen: below it, a message.
+constexpr int min_view_rows = 2;
 
 // CGA colour numbers (blue = 1, red = 4) as ANSI colours (red = 1, blue = 4).
 constexpr uint8_t ansi_colours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -309,14 +311,15 @@ bool Terminal::rewrite_gap(int row, int column, int next, const std::vector<Cell
         if (gap[i].rendition != *writer_.rendition()) return false;
         gap_bytes += gap[i].glyph.size();
     }
-    if (gap_bytes >= writer_.move_cost(row, next)) return false;
+    if (gap_bytes >= writer_.move_cost(terminal_row(row), next)) return false;
     for (size_t i = 0; i < count; ++i) writer_.put(gap[i].glyph);
     return true;
 }
 
 bool Terminal::fits(const ScreenView& screen) {
     const int rows = terminal_rows_, columns = terminal_columns_;
-    if (rows >= ScreenView::rows && columns >= screen.columns()) {
+    if (rows >= min_view_rows && columns >= screen.columns()) {
+        view_rows_ = std::min(rows, int(ScreenView::rows));
         if (too_small_shown_) {
             writer_.send(clear_screen);
             too_small_shown_ = false;
@@ -327,8 +330,7 @@ bool Terminal::fits(const ScreenView& screen) {
     if (!too_small_shown_) {
         const std::string message = "terminal is " + std::to_string(columns) + "x" +
                                     std::to_string(rows) + "; qbkit needs " +
-                                    std::to_string(screen.columns()) + "x" +
-                                    std::to_string(ScreenView::rows);
+                                    std::to_string(screen.columns()) + " columns";
         writer_.send(clear_screen);
         writer_.send(message.substr(0, size_t(columns)));
         writer_.send(cursor_hidden, true);
@@ -348,6 +350,51 @@ void Terminal::handle_resize() {
     writer_.send(clear_screen);
     too_small_shown_ = false;
     shadow_valid_ = false;
+    note_shown_.clear();
+}
+
+// A mouse report names a terminal cell; in a text mode the screen row under
+// it is lower by the rows scrolled out of view above.
+InputEvent Terminal::on_the_screen(InputEvent event) const {
+    if (auto* mouse = std::get_if<MouseReport>(&event); mouse && !platform::graphics_mode(pc_))
+        mouse->row += view_top_;
+    return event;
+}
+
+void Terminal::follow_cursor(const ScreenView& screen) {
+    const int row = screen.cursor().row;
+    int top = view_top_;
+    if (row < top) top = row;
+    if (row >= top + view_rows_) top = row - view_rows_ + 1;
+    top = std::clamp(top, 0, int(ScreenView::rows) - view_rows_);
+    if (top == view_top_) return;
+    view_top_ = top;
+    shadow_valid_ = false;  // every row shown is another screen row now
+}
+
+std::string Terminal::hidden_rows_note() const {
+    const auto rows = [](int first, int last) {
+        return first == last ? "row " + std::to_string(first)
+                             : "rows " + std::to_string(first) + "-" + std::to_string(last);
+    };
+    const int bottom = view_top_ + view_rows_;  // the first row below the view, from 0
+    std::string note;
+    if (view_top_ > 0) note = rows(1, view_top_) + " above";
+    if (bottom < ScreenView::rows)
+        note += (note.empty() ? "" : ", ") + rows(bottom + 1, ScreenView::rows) + " below";
+    return note.empty() ? note : " " + note + " ";
+}
+
+// Over the right end of the terminal's last row, in reverse video, after
+// a redraw of every row: draw_row leaves the cells it covers alone, and a
+// note that changes redraws them all.
+void Terminal::show_hidden_rows_note(bool redrawn) {
+    if (note_shown_.empty() || !redrawn) return;
+    writer_.move_to(view_rows_ - 1, shadow_columns_ - int(note_shown_.size()));
+    Rendition reverse;
+    reverse.reverse = true;
+    writer_.set_rendition(reverse);
+    writer_.put(note_shown_);
 }
 
 void Terminal::show_cursor(const ScreenView& screen) {
@@ -357,7 +404,7 @@ void Terminal::show_cursor(const ScreenView& screen) {
         cursor_visible_ = false;
         return;
     }
-    writer_.move_to(cursor.row, cursor.column);
+    writer_.move_to(terminal_row(cursor.row), cursor.column);
     if (!cursor_visible_) writer_.send(cursor_shown, true);
     cursor_visible_ = true;
     const int shape = cursor.block ? decscusr_block : decscusr_underline;
@@ -382,9 +429,15 @@ void Terminal::draw() {
         shadow_valid_ = false;
         writer_.send(clear_screen);
     }
+    follow_cursor(screen);
+    if (std::string note = hidden_rows_note(); note != note_shown_) {
+        note_shown_ = std::move(note);
+        shadow_valid_ = false;
+    }
+    const bool redrawn = !shadow_valid_;
     const std::optional<int> pointer = pointer_cell(screen);
     std::vector<Cell> cells(static_cast<size_t>(shadow_columns_));
-    for (int row = 0; row < ScreenView::rows; ++row) {
+    for (int row = view_top_; row < view_top_ + view_rows_; ++row) {
         for (int column = 0; column < shadow_columns_; ++column) {
             Cell cell = screen.cell(row, column);
             if (pointer == row * shadow_columns_ + column)
@@ -393,6 +446,7 @@ void Terminal::draw() {
         }
         draw_row(row, cells);
     }
+    show_hidden_rows_note(redrawn);
     shadow_valid_ = true;
     show_cursor(screen);
     flush_output();
@@ -435,15 +489,18 @@ void Terminal::leave_picture() {
     shadow_columns_ = 0;
 }
 
-// The cells of a row that differ from what is shown, left to right.
+// The cells of a row that differ from what is shown, left to right; on the
+// terminal's last row not those under the hidden rows' note.
 void Terminal::draw_row(int row, const std::vector<Cell>& cells) {
+    const bool under_note = terminal_row(row) == view_rows_ - 1;
+    const int end = shadow_columns_ - (under_note ? int(note_shown_.size()) : 0);
     int written_to = -1;  // the column after the last cell written on this row
-    for (int column = 0; column < shadow_columns_; ++column) {
+    for (int column = 0; column < end; ++column) {
         Cell& shown = shadow_[size_t(row * ScreenView::max_columns + column)];
         const Cell cell = cells[size_t(column)];
         if (shadow_valid_ && shown == cell) continue;
         if (written_to < 0 || !rewrite_gap(row, written_to, column, cells))
-            writer_.move_to(row, column);
+            writer_.move_to(terminal_row(row), column);
         const Shown look = shown_as(cell);
         writer_.set_rendition(look.rendition);
         writer_.put(look.glyph);
@@ -555,7 +612,7 @@ void Terminal::read_input(int timeout_ms) {
         const InputEvent event = decoder_.take_event();
         const auto* key = std::get_if<PcKey>(&event);
         if (!key) {
-            deliver(pc_, event, picture_cells());  // the pointer moves at once
+            deliver(pc_, on_the_screen(event), picture_cells());  // the pointer moves at once
             continue;
         }
         if (*key == ctrl_c_key) {

@@ -436,8 +436,50 @@ class SmallTerminal : public TerminalScreen {
 TEST_F(SmallTerminal, SaysSoInsteadOfDrawing) {
     put(0, 0, "garbage", 0x07);
     draw();
-    EXPECT_EQ(row_text(0, 70), "terminal is 70x20; qbkit needs 80x25");
+    EXPECT_EQ(row_text(0, 70), "terminal is 70x20; qbkit needs 80 columns");
     EXPECT_EQ(row_text(1, 70), "");
+}
+
+// The usual 80 x 24: one row short of the screen.
+class ShortTerminal : public TerminalScreen {
+  protected:
+    void SetUp() override {
+        open_terminal(80, 24);
+        for (int row = 0; row < 25; ++row) put(row, 0, "row " + std::to_string(row + 1), 0x07);
+    }
+};
+
+TEST_F(ShortTerminal, ShowsTheRowsOfTheCursorAndNamesTheHiddenOne) {
+    set_cursor(3, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 1");
+    EXPECT_EQ(row_text(23), "row 24" + std::string(60, ' ') + " row 25 below");
+    EXPECT_EQ(cursor().row, 3);
+    // The cursor on row 25 takes the view down one row, and back up on row 1.
+    set_cursor(24, 5, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 2");
+    EXPECT_EQ(row_text(23).substr(0, 6), "row 25");
+    EXPECT_TRUE(row_text(23).ends_with(" row 1 above")) << row_text(23);
+    EXPECT_EQ(cursor().row, 23);
+    EXPECT_EQ(cursor().col, 5);
+    set_cursor(10, 0, 0x0607);  // within the view: it stays
+    draw();
+    EXPECT_EQ(row_text(0), "row 2");
+    set_cursor(0, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 1");
+    EXPECT_TRUE(row_text(23).ends_with(" row 25 below")) << row_text(23);
+}
+
+TEST_F(ShortTerminal, ACellUnderTheNoteIsNotDrawnOverIt) {
+    set_cursor(0, 0, 0x0607);
+    draw();
+    put(23, 75, "XXXXX", 0x07);
+    put(23, 10, "seen", 0x07);
+    draw();
+    EXPECT_EQ(row_text(23).substr(10, 4), "seen");
+    EXPECT_TRUE(row_text(23).ends_with(" row 25 below")) << row_text(23);
 }
 
 // xterm's terminfo entry offers 8 colours and 64 pairs, as the Linux console does.
