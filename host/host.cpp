@@ -240,6 +240,14 @@ void Host::choose(std::string_view routine, std::string_view library) {
     core_->resolver.choose(routine, library);
 }
 
+void Host::prefer_first_loaded() {
+    core_->resolver.prefer_first_added();
+}
+
+bool Host::prefers_first_loaded() const {
+    return core_->resolver.prefers_first_added();
+}
+
 const Routine* Host::find(std::string_view name) const {
     return core_->resolver.find(name);
 }

@@ -153,8 +153,11 @@ class Host {
     void load(const Library& library);
     // Offset of a loaded library's private data.
     uint16_t private_data(std::string_view library) const;
-    // A name two loaded libraries export is refused unless chosen here.
+    // A name two loaded libraries export is refused unless chosen here, or
+    // unless the first loaded is preferred (set before loading any).
     void choose(std::string_view routine, std::string_view library);
+    void prefer_first_loaded();
+    bool prefers_first_loaded() const;
     // The routine CALL `name` would reach, or nullptr (unknown or ambiguous).
     const Routine* find(std::string_view name) const;
     // Which routine a CALL reaches, as this host resolves it.

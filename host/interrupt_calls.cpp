@@ -3,6 +3,8 @@
 // a program hooked there, or the built-in service), and the registers and
 // flags back.
 #include <array>
+#include <cstdio>
+#include <string>
 
 #include "host/errors.h"
 #include "host/frame.h"
@@ -55,6 +57,13 @@ void write_words(Frame& frame, Place at, const RegisterWords& w, size_t words) {
         frame.memory().write16(at.segment, uint16_t(at.offset + 2 * i), w[i]);
 }
 
+// "21h": a vector as programmers write it.
+std::string vector_text(uint8_t vector) {
+    char text[sizeof "FFh"];
+    std::snprintf(text, sizeof text, "%02Xh", vector);
+    return text;
+}
+
 // INT n with the registers of `in` on the CALL's stack; what the handler
 // left, with the flags register, in the words returned.
 RegisterWords interrupt(Frame& frame, const RegisterWords& in, Segments segments) {
@@ -71,7 +80,7 @@ RegisterWords interrupt(Frame& frame, const RegisterWords& in, Segments segments
     regs.cf = false;
     const platform::CpuOutcome outcome = frame.pc().processor().interrupt(uint8_t(number), regs);
     if (outcome.stop != platform::CpuStop::returned)
-        throw CallFault("the handler of INT " + std::to_string(number) + " " +
+        throw CallFault("the handler of INT " + vector_text(uint8_t(number)) + " " +
                         platform::stop_text(outcome));
     return {regs.ax, regs.bx, regs.cx,       regs.dx, regs.bp,
             regs.si, regs.di, outcome.flags, regs.ds, regs.es};

@@ -146,6 +146,18 @@ TEST_F(QbLibrary, InterruptxGivesMinusOneSegmentsAsDgroupAndOthersAsTheyAre) {
     EXPECT_EQ(uint16_t(fx.int_at(out + 16)), uint16_t(0x1234));  // DS as given
 }
 
+TEST_F(QbLibrary, AHookedHandlerThatFailsFailsTheInterruptNamingTheVector) {
+    load_code({0x90, 0x0F, 0xFF});  // nop, then an invalid opcode
+    fx.pc().memory().write16(0, 0x60 * 4, 0);
+    fx.pc().memory().write16(0, 0x60 * 4 + 2, code_segment);
+    const uint16_t regs = reg_type(fx.host(), {0, 0, 0, 0, 0, 0, 0, 0});
+    const CallResult result =
+        fx.host().call("INTERRUPT", std::vector<uint16_t>{fx.int_var(0x60), regs, regs});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              "INTERRUPT: the handler of INT 60h met an invalid opcode at 7000:0001");
+}
+
 TEST_F(QbLibrary, AnInterruptNumberPastAByteIsAnIllegalFunctionCall) {
     const uint16_t regs = reg_type(fx.host(), {0, 0, 0, 0, 0, 0, 0, 0});
     try {

@@ -153,19 +153,24 @@ struct Resolver::Names {
             return;
         }
         const auto choice = choices.find(name);
-        if (choice == choices.end()) return;
+        if (choice == choices.end()) {
+            if (first_added_wins) entry.resolved = &entry.exporters.front();
+            return;
+        }
         for (const Export& e : entry.exporters)
             if (same_upper(libraries[e.library]->name, choice->second)) entry.resolved = &e;
     }
 
     EntryTable entries;
     std::unordered_map<std::string, std::string> choices;  // routine -> library
+    bool first_added_wins = false;
 };
 
 Resolver::Resolver() : names_(std::make_unique<Names>()) {}
 Resolver::~Resolver() = default;
 
 void Resolver::add(const Library& library) {
+    names_->first_added_wins = prefer_first_added_;
     libraries_.push_back(&library);
     const size_t number = libraries_.size() - 1;
     for (const Routine& routine : library.routines) {
@@ -180,6 +185,19 @@ void Resolver::choose(std::string_view routine, std::string_view library) {
     const std::string name = ascii_upper(routine);
     names_->choices[name] = std::string(library);
     if (Entry* entry = names_->entries.find(name)) names_->resolve(name, *entry, libraries_);
+}
+
+std::string Resolver::settled_by_order(std::string_view name) const {
+    const Entry* entry = names_->lookup(name);
+    if (!entry || !entry->resolved || entry->exporters.size() < 2 ||
+        names_->choices.contains(ascii_upper(name)))
+        return {};
+    std::vector<std::string_view> others;
+    for (const Export& e : entry->exporters)
+        if (&e != entry->resolved) others.push_back(libraries_[e.library]->name);
+    return ascii_upper(name) + " is " + std::string(libraries_[entry->resolved->library]->name) +
+           "'s, the library named first with -l (" + listed(others, false) +
+           (others.size() == 1 ? " has" : " have") + " one too)";
 }
 
 const Routine* Resolver::find(std::string_view name) const {

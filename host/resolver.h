@@ -41,6 +41,14 @@ class Resolver {
     std::span<const Library* const> libraries() const { return libraries_; }
     // A name two libraries export reaches the chosen one's routine.
     void choose(std::string_view routine, std::string_view library);
+    // A name two libraries export and none was chosen for reaches the
+    // routine of the library added first (set before adding any): the
+    // libraries are in the order the user named them.
+    void prefer_first_added() { prefer_first_added_ = true; }
+    bool prefers_first_added() const { return prefer_first_added_; }
+    // Why `name` reaches the routine it does when that was settled by the
+    // order of the libraries ("DATE2INT is corelib's, ..."), or empty.
+    std::string settled_by_order(std::string_view name) const;
 
     // The routine a CALL of `name` with arguments of the shape `call`
     // reaches; refused when no library or two export it, or when the CALL's
@@ -61,6 +69,7 @@ class Resolver {
     static std::string mismatch(const Routine& routine, Signature call);
 
   private:
+    bool prefer_first_added_ = false;
     struct Names;  // the upper-cased names and who exports them (resolver.cpp)
 
     std::vector<const Library*> libraries_;

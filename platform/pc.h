@@ -1,6 +1,7 @@
 // The modelled PC: memory, registers, interrupt handlers, ports and the
-// devices behind them. Nothing here is an x86 emulator: BIOS and DOS are C++
-// handlers that routines reach exactly as the originals did with INT n.
+// devices behind them. BIOS and DOS are C++ handlers that routines reach
+// exactly as the originals did with INT n; only the machine code programs
+// bring with them runs on a processor (cpu.h).
 #pragma once
 
 #include <array>

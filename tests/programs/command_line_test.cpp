@@ -123,5 +123,47 @@ TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
     }
 }
 
+// The habits of a QuickBASIC user at qbrun's command line: the program named
+// without .BAS, library names in any case, -- before a program whose name
+// starts with a dash, and a name two named libraries export taken from the
+// first named, with a note.
+TEST(CommandLine, QbrunTakesTheNamesAQuickBasicUserTypes) {
+    struct Case {
+        std::string_view tail;
+        std::string_view out, err;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"HELLO",                 "hello\n",   ""},
+        {"-l CoreLib HELLO.BAS",  "hello\n",   ""},
+        {"-- -DASH",              "dash\n",    ""},
+        {"-l daylib -l corelib DAYS", "day 7305 \n",
+         "qbrun: note: DATE2INT is daylib's, the library named first with -l (corelib has one too)\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Sandbox box;
+        box.write("HELLO.BAS", dos_text({"PRINT \"hello\""}));
+        box.write("-DASH.BAS", dos_text({"PRINT \"dash\""}));
+        box.write("DAYS.BAS",
+                  dos_text({"CALL DATE2INT(\"01/01/2000\", d%, w%)", "PRINT \"day\"; d%"}));
+        const Outcome run = box.run("qbrun", c.tail, "");
+        EXPECT_EQ(run.status, 0) << c.tail << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.tail;
+        EXPECT_EQ(run.err, c.err) << c.tail;
+    }
+}
+
+// A TAB in the source line a message shows is blanks to the next tab stop,
+// with the caret under the column the message names.
+TEST(CommandLine, ASourceLineShownInAMessageHasItsTabsAsBlanks) {
+    Sandbox box;
+    box.write("TABS.BAS", dos_text({"\tPRINT 1 +"}));
+    const Outcome run = box.run("qbrun", "TABS.BAS", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("\n            PRINT 1 +\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\t'), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace qbkit::programs_test

@@ -10,6 +10,7 @@
 #include "errlib/errlib.h"
 #include "formlib/formlib.h"
 #include "host/errors.h"
+#include "host/text.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/libraries.h"
 #include "tools/qbrun/stack.h"
@@ -49,19 +50,26 @@ void add_known_library(const host::Library& library) {
 
 const host::Library* library_named(std::string_view name) {
     for (const host::Library* library : known_libraries())
-        if (library->name == name) return library;
+        if (host::same_upper(library->name, name)) return library;
     return nullptr;
 }
 
 std::optional<CallProblem> check_library_calls(const Program& program,
-                                               std::span<const host::Library* const> loaded) {
+                                               std::span<const host::Library* const> loaded,
+                                               SharedNames shared,
+                                               std::vector<std::string>* notes) {
     host::Resolver resolver;
+    if (shared == SharedNames::first_named_wins) resolver.prefer_first_added();
     for (const host::Library* library : loaded) resolver.add(*library);
     const auto check_unit = [&](const Unit& unit) -> std::optional<CallProblem> {
         for (const Instr& in : unit.code) {
             if (in.op != Op::call || in.procedure >= 0) continue;
             host::Resolution target = resolver.resolve(in.text, signature_of(in.args));
             if (!target.routine) return CallProblem{std::move(target.refusal), in.pos};
+            if (!notes) continue;
+            std::string note = resolver.settled_by_order(in.text);
+            if (!note.empty() && std::find(notes->begin(), notes->end(), note) == notes->end())
+                notes->push_back(std::move(note));
         }
         return std::nullopt;
     };

@@ -144,7 +144,9 @@ void ProgramRunner::load(const ProgramSwitch& next) {
         current_ = std::move(program);
         throw LoadError{e.line, e.column, std::string("Syntax error: ") + e.what()};
     }
-    const auto problem = check_library_calls(*program, libraries_);
+    const auto problem = check_library_calls(
+        *program, libraries_,
+        host_.prefers_first_loaded() ? SharedNames::first_named_wins : SharedNames::refused);
     current_ = std::move(program);
     if (problem) throw LoadError{problem->pos.line, problem->pos.column, problem->message};
 }

@@ -27,10 +27,17 @@ struct CallProblem {
     SourcePos pos;
 };
 
+// How the loaded libraries settle a name two of them export: refused, or
+// (libraries named with -l) the first named wins.
+enum class SharedNames : uint8_t { refused, first_named_wins };
+
 // Every library CALL of the program checked against the loaded libraries:
-// unknown routines, routines that two of them export, wrong argument counts,
-// a whole array where a single value goes or the other way round.
+// unknown routines, routines that two of them export (unless the first named
+// wins: then one note a name in `notes`), wrong argument counts, a whole
+// array where a single value goes or the other way round.
 std::optional<CallProblem> check_library_calls(const Program& program,
-                                               std::span<const host::Library* const> loaded);
+                                               std::span<const host::Library* const> loaded,
+                                               SharedNames shared = SharedNames::refused,
+                                               std::vector<std::string>* notes = nullptr);
 
 }  // namespace qbkit::qbrun

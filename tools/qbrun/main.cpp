@@ -47,6 +47,7 @@ constexpr const char* passed_variables[] = {"GWDW"};
 struct Options {
     std::string question;  // "--help", "-h" or "--version": answered instead of a run
     std::vector<const host::Library*> libraries;
+    bool libraries_named = false;  // by -l, in that order: the first named wins a shared name
     std::vector<std::string> environment = base_environment;
     std::string program;
     std::string command_tail;
@@ -99,6 +100,18 @@ void set_variable(std::vector<std::string>& environment, const std::string& entr
     environment.push_back(name + entry.substr(equals + 1));
 }
 
+// The program file: the name as given, or, when there is no such file and the
+// name has no extension, the name with .BAS (or .bas), as QuickBASIC and
+// CHAIN add it.
+std::string program_file(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path path(name);
+    if (name.empty() || std::filesystem::exists(path, error) || path.has_extension()) return name;
+    for (const char* extension : {".BAS", ".bas"})
+        if (std::filesystem::is_regular_file(name + extension, error)) return name + extension;
+    return name;
+}
+
 std::optional<Options> parse_options(int argc, char** argv, std::string& problem) {
     Options o;
     for (const char* name : passed_variables)
@@ -121,6 +134,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
                 }
                 if (std::find(o.libraries.begin(), o.libraries.end(), library) == o.libraries.end())
                     o.libraries.push_back(library);
+                o.libraries_named = true;
             } else {
                 if (value.find('=') == std::string::npos || value.front() == '=') {
                     problem = "-e takes NAME=VALUE, not " + value;
@@ -128,6 +142,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
                 }
                 set_variable(o.environment, value);
             }
+        } else if (arg == "--") {  // what follows is the program, even when it starts with -
+            ++i;
+            break;
         } else if (arg == "-h" || arg == "--help" || arg == "--version") {
             o.question = arg;
             return o;
@@ -142,13 +159,30 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         problem = "no program named";
         return std::nullopt;
     }
-    o.program = argv[i++];
+    o.program = program_file(argv[i++]);
     o.command_tail = session::command_tail(i, argc, argv);
     if (o.libraries.empty())
         for (const host::Library* library : qbrun::known_libraries())
             o.libraries.push_back(library);
     o.libraries.push_back(&host::qb_library());  // INTERRUPT and ABSOLUTE, always there
     return o;
+}
+
+// A source line with each TAB as the blanks to the next tab stop of 8, as an
+// editor shows it, and how many columns stand before `column` (from 1) then.
+std::pair<std::string, size_t> with_tabs_expanded(const std::string& line, int column) {
+    constexpr size_t tab_stop = 8;
+    std::string shown;
+    size_t caret = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (int(i) == column - 1) caret = shown.size();
+        if (line[i] == '\t')
+            shown.append(tab_stop - shown.size() % tab_stop, ' ');
+        else
+            shown += line[i];
+    }
+    if (column - 1 >= int(line.size())) caret = shown.size() + size_t(column - 1) - line.size();
+    return {shown, caret};
 }
 
 // "FILE:LINE:COLUMN: message", the source line, and a caret under the column.
@@ -161,8 +195,9 @@ std::string located(const std::vector<std::string>& lines, const std::string& fi
     if (column > 0) out << ':' << column;
     out << ": " << frontend::cp437_to_utf8(message);
     if (line >= 1 && size_t(line) <= lines.size()) {
-        out << "\n    " << frontend::cp437_to_utf8(lines[size_t(line - 1)]);
-        if (column > 0) out << "\n    " << std::string(size_t(column - 1), ' ') << '^';
+        const auto [shown, caret] = with_tabs_expanded(lines[size_t(line - 1)], column);
+        out << "\n    " << frontend::cp437_to_utf8(shown);
+        if (column > 0) out << "\n    " << std::string(caret, ' ') << '^';
     }
     return frontend::without_raw_controls(out.str());  // the file's name too
 }
@@ -230,6 +265,9 @@ int main(int argc, char** argv) {
         std::cerr << frontend::without_raw_controls(options->program) << ": Out of memory\n";
         return program_error_status;
     }
+    const auto shared = options->libraries_named ? qbrun::SharedNames::first_named_wins
+                                                 : qbrun::SharedNames::refused;
+    std::vector<std::string> notes;  // shown once the run is over, not over its screen
     if (!source) {
         std::cerr << "qbrun: " << frontend::without_raw_controls(problem) << '\n';
         return usage_status;
@@ -238,10 +276,12 @@ int main(int argc, char** argv) {
     platform::PcConfig config;
     config.environment = options->environment;
     config.command_tail = options->command_tail;
-    return session::run_session(std::move(config), [&](host::Host& host) {
+    const int status = session::run_session(std::move(config), [&](host::Host& host) {
+        if (shared == qbrun::SharedNames::first_named_wins) host.prefer_first_loaded();
         // Parsed on the PC, so that its include files come from its drives.
         qbrun::Program program = parse_program(host, *source, options->program);
-        if (const auto call_problem = qbrun::check_library_calls(program, options->libraries))
+        if (const auto call_problem =
+                qbrun::check_library_calls(program, options->libraries, shared, &notes))
             throw platform::ProgramExit{
                 program_error_status,
                 located(program.lines, program.file_name, call_problem->pos.line,
@@ -264,4 +304,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     });
+    for (const std::string& note : notes) std::cerr << "qbrun: note: " << note << '\n';
+    return status;
 }
