@@ -74,6 +74,7 @@ int basic_error_for(uint16_t dos_code) {
         case de::invalid_drive:
             return be::device_unavailable;
         case de::sharing_violation:
+        case de::lock_violation:
             return be::permission_denied;
         case de::write_fault:
             return be::device_fault;
@@ -209,15 +210,21 @@ void FileTable::open(int number, std::string_view name, FileMode mode, const Ope
     }
 }
 
-// APPEND writes from the end of the file, over a final Ctrl+Z, which marks
-// the end of a DOS text file.
+// APPEND writes at the end of the file, after a final Ctrl+Z, which marks
+// the end of a DOS text file, is cut away. Every write lands at the end as
+// it is then, so that programs appending to one file at the same time add
+// their lines after one another's instead of over them.
 void FileTable::append_at_end(OpenFile& f) {
-    const uint32_t end = size(f);
+    uint32_t end = size(f);
+    if (end != 0 && read_at(f, end - 1, transfer(), 1) == 1 && host_.peek(transfer_) == ctrl_z) {
+        --end;
+        seek_to(f, end);
+        Regs cut = handle_request(int21::write, f.handle);  // a write of nothing cuts there
+        checked(host_, cut);
+    }
     f.data_at = end;
-    if (end == 0) return;
-    if (read_at(f, end - 1, transfer(), 1) == 1 && host_.peek(transfer_) == ctrl_z)
-        f.data_at = end - 1;
-    seek_to(f, f.data_at);
+    seek_to(f, end);
+    host_.pc().dos().append_only(f.handle);
 }
 
 FileMode FileTable::mode(int number) {
@@ -274,7 +281,7 @@ void FileTable::flush(OpenFile& f, bool whole) {
     };
     try {
         while (f.data.size() - written >= (whole ? 1 : transfer_bytes)) {
-            const auto chunk = uint16_t(std::min<size_t>(f.data.size() - written, transfer_bytes));
+            const auto chunk = next_chunk(f, written);
             const uint16_t buffer = transfer();
             host_.memory().write_bytes(
                 host_.ds(), buffer,
@@ -290,6 +297,19 @@ void FileTable::flush(OpenFile& f, bool whole) {
         throw;
     }
     drop_written();
+}
+
+// What one DOS write of the buffer from `from` takes: a transfer block at
+// most; appending, a block that is not the last ends after a line end, so
+// that no line is cut by another program's lines appended between its parts.
+uint16_t FileTable::next_chunk(const OpenFile& f, size_t from) const {
+    const size_t left = f.data.size() - from;
+    if (left <= transfer_bytes) return uint16_t(left);
+    if (f.mode == FileMode::append) {
+        const size_t line_end = f.data.rfind('\n', from + transfer_bytes - 1);
+        if (line_end != std::string::npos && line_end >= from) return uint16_t(line_end + 1 - from);
+    }
+    return transfer_bytes;
 }
 
 void FileTable::flush_all() {

@@ -109,6 +109,12 @@ class FileTable {
     // position (BINARY), the position over 128 (sequential files).
     uint32_t loc(int number);
     uint32_t lof(int number);  // the length of the file in bytes
+    // LOCK and UNLOCK: records (RANDOM) or bytes (BINARY) `first` to `last`,
+    // from 1, kept from other programs and the program's other numbers of
+    // the file; first = 0 for the whole file, which a sequential file always
+    // locks. An UNLOCK names what a LOCK locked. Permission denied (70) for a
+    // region another has locked or for an UNLOCK of nothing locked.
+    void lock(int number, uint32_t first, uint32_t last, bool locking);
     // The three give a LONG: a figure past 2147483647 is Overflow (6).
 
     // --- LPRINT: the first printer, through DOS, opened on first use and
@@ -151,6 +157,7 @@ class FileTable {
     // Writes the buffered output to DOS a transfer block at a time: all of
     // it when `whole`, else only whole blocks (the rest waits for more).
     void flush(OpenFile& f, bool whole = true);
+    uint16_t next_chunk(const OpenFile& f, size_t from) const;
     void write_out(OpenFile& f, std::string_view text);
     uint16_t transfer();  // the offset of the transfer buffer, allocated on first use
     void release_transfer_when_idle();

@@ -20,6 +20,9 @@ using platform::dos_mode::seek_from_current, platform::dos_mode::seek_from_end,
 
 // clang-format off
 constexpr uint32_t sequential_block = 128;  // what LOC counts a sequential file in
+constexpr uint32_t whole_file_bytes = uint32_t{1} << 31;  // every position a DOS file has
+constexpr uint8_t  lock_function    = 0;     // AL of 5Ch
+constexpr uint8_t  unlock_function  = 1;
 // clang-format on
 
 uint32_t offset_of(const Regs& r) {
@@ -175,6 +178,27 @@ void FileTable::put_bytes(int number, uint32_t position, std::string_view bytes)
     f.short_read = false;
     f.next = offset + uint32_t(bytes.size());
     f.last = f.next;
+}
+
+void FileTable::lock(int number, uint32_t first, uint32_t last, bool locking) {
+    OpenFile& f = disk_file(number);
+    uint32_t offset = 0;
+    uint32_t length = whole_file_bytes;
+    if (first != 0 && (f.mode == FileMode::random || f.mode == FileMode::binary)) {
+        check_position(first);
+        check_position(last);
+        if (last < first) throw BasicError{basic_error::bad_record_number};
+        const uint32_t unit = f.mode == FileMode::random ? f.record_length : 1;
+        offset = record_offset(first - 1, unit);
+        length = record_offset(last, unit) - offset;
+    }
+    Regs r = handle_request(int21::lock_region, f.handle);
+    r.set_al(locking ? lock_function : unlock_function);
+    r.cx = uint16_t(offset >> 16);
+    r.dx = uint16_t(offset);
+    r.si = uint16_t(length >> 16);
+    r.di = uint16_t(length);
+    checked(host_, r);
 }
 
 void FileTable::seek(int number, uint32_t position) {

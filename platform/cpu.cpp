@@ -13,6 +13,7 @@
 #include "platform/bda.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/trace.h"
 
 namespace qbkit::platform {
 
@@ -35,6 +36,8 @@ constexpr uint16_t flag_df     = 0x0400;
 // The exceptions that have a stop of their own.
 constexpr uint8_t divide_error_vector = 0;
 constexpr uint8_t invalid_opcode_vector = 6;
+
+constexpr uint8_t cli_opcode = 0xFA, sti_opcode = 0xFB;
 
 // The saved flags of an INT lie above the return address it pushed.
 constexpr uint16_t saved_flags_from_sp = 4;
@@ -173,12 +176,21 @@ struct Cpu::Run {
         Run& run = of(emu);
         const uint16_t cs = emu->x86.R_CS, ip = emu->x86.R_IP;
         run.at_cs = cs, run.at_ip = ip;
+        if (Trace* trace = run.pc.trace()) run.trace_interrupt_flag(*trace, cs, ip);
         if (cs == return_segment && ip == return_offset) {
             run.stop = CpuStop::returned;
             return 1;
         }
         if (const auto vector = run.pc.service_at(cs, ip)) return run.serve(*vector) ? 0 : 1;
         return 0;
+    }
+
+    // CLI and STI go into the trace as the PC's own cli() and sti() put
+    // them, so that a transcript shows where code turns interrupts off.
+    void trace_interrupt_flag(Trace& trace, uint16_t cs, uint16_t ip) const {
+        const uint8_t opcode = pc.memory().read8(cs, ip);
+        if (opcode == cli_opcode) trace.record(TraceKind::cli);
+        if (opcode == sti_opcode) trace.record(TraceKind::sti);
     }
 
     // The built-in service of `vector`, reached by an INT or by a handler

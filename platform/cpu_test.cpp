@@ -95,22 +95,26 @@ TEST_F(CpuTest, TeletypeThroughInt10hWritesAtTheBiosCursor) {
     EXPECT_EQ(BiosDataView(pc.memory()).cursor_position(0), 0x0306);
 }
 
-TEST_F(CpuTest, InReadsThePortThePcAnswersAndOutWritesIt) {
+TEST_F(CpuTest, InReadsThePortThePcAnswersOutWritesItAndCliStiAreTraced) {
     Trace trace;
     pc.set_trace(&trace);
     const CpuOutcome out = call({
+        0xFA,        // cli
         0xE4, 0x61,  // in al, 61h
         0x88, 0xC4,  // mov ah, al
         0x0C, 0x03,  // or al, 3
         0xE6, 0x61,  // out 61h, al
+        0xFB,        // sti
         0xCB,        // retf
     });
     pc.set_trace(nullptr);
     EXPECT_EQ(out.stop, CpuStop::returned);
     const uint8_t read = regs.ah();  // what the PC answered, in the trace
     const std::vector<TraceEvent> expected = {
+        {TraceKind::cli},
         {TraceKind::port_read, port::system_b, read},
         {TraceKind::port_write, port::system_b, uint16_t(read | 0x03)},
+        {TraceKind::sti},
     };
     EXPECT_EQ(trace.events(), expected);
 }

@@ -205,6 +205,9 @@ void Dos::service(Regs& r) {
         case int21::create_new:
             create_new(r);
             break;
+        case int21::lock_region:
+            lock_region(r);
+            break;
         default:
             unknown(r);
             break;

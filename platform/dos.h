@@ -5,7 +5,8 @@
 // aliases, wildcards, path resolution inside the drive's folder),
 // dos_files.cpp (handles, open, read, write, seek, delete, rename, file date
 // and time), dos_find.cpp (find first / next), dos_dirs.cpp (make, remove,
-// change and current directory), dos_attrib.cpp (attributes).
+// change and current directory), dos_attrib.cpp (attributes), dos_locks.cpp
+// (SHARE between programs: sharing modes, 5Ch regions, appending handles).
 #pragma once
 
 #include <sys/types.h>
@@ -45,6 +46,7 @@ inline constexpr uint16_t not_same_device    = 17;
 inline constexpr uint16_t no_more_files      = 18;
 inline constexpr uint16_t write_fault        = 29;
 inline constexpr uint16_t sharing_violation  = 32;
+inline constexpr uint16_t lock_violation     = 33;
 inline constexpr uint16_t file_exists        = 80;
 // clang-format on
 }  // namespace dos_error
@@ -214,6 +216,10 @@ class Dos {
     void set_program_name(std::string_view dos_name);
     // Closes every handle the program opened (at its end).
     void close_all();
+    // Makes a handle of a file append: each write lands at the file's end
+    // as it is then, also when other programs append to the file at the same
+    // time (O_APPEND). False for a handle that is no open file.
+    bool append_only(uint16_t handle);
 
     static constexpr int handle_count = 20;   // DOS's file table per process
     static constexpr int max_path = 128;      // longest name a caller passes
@@ -243,6 +249,12 @@ class Dos {
         std::filesystem::path shown;  // the host path, for messages
     };
     using Device = dos_names::Device;
+    // A region of a file that 5Ch locks: its offset and length in bytes.
+    struct Region {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+        bool operator==(const Region&) const = default;
+    };
     // One entry of the handle table.
     struct OpenFile {
         Device device = Device::file;
@@ -254,6 +266,9 @@ class Dos {
         uint32_t position = 0;
         bool written = false;
         std::optional<PackedDateTime> stamp;  // set through 57h, kept at close
+        uint16_t handle = 0;                  // its number in the table
+        bool append = false;                  // every write lands at the file's end
+        std::vector<Region> locks;            // what 5Ch locked through this handle
 
         OpenFile() = default;
         OpenFile(const OpenFile&) = delete;
@@ -308,8 +323,18 @@ class Dos {
     bool in_use(HostFileId host) const;
     uint16_t console_read(std::span<uint8_t> out);
     size_t clock_read(std::span<uint8_t> out);
+    static uint32_t end_of(const OpenFile& f);  // the file's size, at most max_file_bytes
     void close_handle(uint16_t handle);
     void open_standard_handles();
+
+    // --- SHARE between programs (dos_locks.cpp)
+    // Sets the handle's sharing marks and looks for those of every other
+    // open of the file that conflict: 0 or sharing_violation.
+    uint16_t take_share_marks(const OpenFile& f) const;
+    // Whether another handle or program has locked part of the `count`
+    // bytes at the pointer against reading or against writing.
+    bool locked_by_others(const OpenFile& f, uint32_t count, bool writing) const;
+    void lock_region(Regs& r);
 
     // --- find (dos_find.cpp)
     void find_first(Regs& r);

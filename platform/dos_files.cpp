@@ -204,6 +204,8 @@ uint16_t Dos::open_host(OpenFile& f, const Resolved& where, bool creating, bool 
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos_error::access_denied;
     ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     f.host = platform::file_id(st);
+    // Other programs' opens, as SHARE keeps them, before anything is cut.
+    if (uint16_t conflict = take_share_marks(f)) return conflict;
     if (where.exists) {
         const bool read_only = attributes_.get(f.fd) & dos_attr::read_only;
         if (read_only && (creating || writes(f.access))) return dos_error::access_denied;
@@ -221,6 +223,7 @@ void Dos::open_handle(Regs& r, const Resolved& where, uint8_t mode, bool creatin
     auto handle = free_handle();
     if (!handle) return fail(r, dos_error::too_many_open);
     auto f = std::make_unique<OpenFile>();
+    f->handle = *handle;
     f->access = mode & access_mask;
     f->sharing = (mode >> sharing_shift) & sharing_mask;
     f->drive = where.drive;
@@ -272,6 +275,7 @@ void Dos::read(Regs& r) {
     } else if (f->device == Device::clock) {
         count = clock_read(buffer);
     } else if (f->device == Device::file) {
+        if (locked_by_others(*f, r.cx, false)) return fail(r, dos_error::lock_violation);
         ssize_t n = ::pread(f->fd, buffer.data(), buffer.size(), off_t(f->position));
         if (n < 0) return fail(r, dos_error::access_denied);
         count = size_t(n);
@@ -279,6 +283,14 @@ void Dos::read(Regs& r) {
     }
     pc_.memory().write_bytes(r.ds, r.dx, std::span(buffer).first(count));
     r.ax = uint16_t(count);
+}
+
+// A host file larger than DOS files grow ends, for DOS, at their largest
+// size: a write from there is refused, never made at a wrapped offset.
+uint32_t Dos::end_of(const OpenFile& f) {
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return f.position;
+    return uint32_t(std::min<off_t>(st.st_size, max_file_bytes));
 }
 
 // CLOCK$ reads as DOS's clock driver gives it: the day count from 1
@@ -325,20 +337,26 @@ void Dos::write(Regs& r) {
             break;
     }
     f->written = true;
+    if (f->append) f->position = end_of(*f);  // where the write will land
     if (buffer.empty()) {
         // A write of nothing cuts or extends the file to the pointer.
         if (f->position > max_file_bytes || ::ftruncate(f->fd, off_t(f->position)) != 0)
             fail(r, dos_error::access_denied);
         return;
     }
+    if (locked_by_others(*f, r.cx, true)) return fail(r, dos_error::lock_violation);
     // A file stops at its largest size: what does not fit is not written,
     // as on a full disk, and the pointer never wraps over the file's start.
     const uint32_t room = f->position < max_file_bytes ? max_file_bytes - f->position : 0;
     const size_t count = std::min<size_t>(buffer.size(), room);
-    ssize_t n = count == 0 ? 0 : ::pwrite(f->fd, buffer.data(), count, off_t(f->position));
+    ssize_t n = 0;
+    if (count != 0)
+        n = f->append ? ::write(f->fd, buffer.data(), count)
+                      : ::pwrite(f->fd, buffer.data(), count, off_t(f->position));
     if (n < 0 && !no_room(errno)) return fail(r, dos_error::access_denied);
     const uint16_t written = n < 0 ? 0 : uint16_t(n);  // a full disk writes short
-    f->position += written;
+    // Appending, the write lands after whatever others appended meanwhile.
+    f->position = f->append ? end_of(*f) : f->position + written;
     r.ax = written;
 }
 
@@ -348,14 +366,7 @@ void Dos::seek(Regs& r) {
     if (r.al() > seek_from_end) return fail(r, dos_error::invalid_function);
     int64_t base = 0;
     if (r.al() == 1) base = f->position;
-    if (r.al() == seek_from_end && f->device == Device::file) {
-        struct stat st {};
-        ::fstat(f->fd, &st);
-        // A host file larger than DOS files grow ends, for DOS, at their
-        // largest size: a write from there is refused, never made at a
-        // wrapped offset.
-        base = std::min<int64_t>(st.st_size, max_file_bytes);
-    }
+    if (r.al() == seek_from_end && f->device == Device::file) base = end_of(*f);
     const auto distance = int32_t(uint32_t(r.cx) << 16 | r.dx);
     // The pointer is an unsigned 32-bit number, as in DOS.
     f->position = f->device == Device::file ? uint32_t(base + distance) : 0;

@@ -128,6 +128,7 @@ inline constexpr uint8_t find_next            = 0x4F;
 inline constexpr uint8_t rename               = 0x56;
 inline constexpr uint8_t file_date_time       = 0x57;  // get / set
 inline constexpr uint8_t create_new           = 0x5B;
+inline constexpr uint8_t lock_region          = 0x5C;  // AL 0 lock, 1 unlock
 // clang-format on
 }  // namespace int21
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <type_traits>
 
+#include "platform/text.h"
+
 namespace qbkit::session {
 
 namespace {
@@ -73,7 +75,7 @@ using Apply = std::string (*)(std::string_view value, platform::PcConfig& config
 
 std::string apply_adapter(std::string_view value, platform::PcConfig& config) {
     for (const auto& entry : adapter_names) {
-        if (entry.name != value) continue;
+        if (!platform::same_upper(entry.name, value)) continue;
         config.adapter = entry.adapter;
         return "";
     }
@@ -88,7 +90,7 @@ std::string apply_columns(std::string_view value, platform::PcConfig& config) {
 }
 
 std::string apply_ems(std::string_view value, platform::PcConfig& config) {
-    if (value == "none") {
+    if (platform::same_upper(value, "none")) {
         config.ems_total_pages.reset();
         return "";
     }
@@ -247,13 +249,13 @@ PcSetting parse_pc_setting(std::string_view text, platform::PcConfig base) {
         const size_t equals = item.find('=');
         const std::string_view key = item.substr(0, equals);
         const auto entry = std::find_if(std::begin(pc_keys), std::end(pc_keys),
-                                        [key](const SettingKey& k) { return k.key == key; });
+                                        [key](const SettingKey& k) { return platform::same_upper(k.key, key); });
         if (entry == std::end(pc_keys))
             return refuse("unknown setting " + std::string(key) + " (known: " + known_keys() + ")");
         if (equals == std::string_view::npos)
             return refuse(std::string(key) + " needs a value (" + std::string(key) + "=...)");
         const std::string_view value = item.substr(equals + 1);
-        std::string what = std::string(key);
+        std::string what = std::string(entry->key);
         if (entry->repeatable && !value.empty())
             what += " " + std::string(1, char(std::toupper(static_cast<unsigned char>(value[0]))));
         if (std::find(given.begin(), given.end(), what) != given.end())

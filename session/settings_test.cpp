@@ -102,6 +102,15 @@ TEST(PcSetting, EachKey) {
     EXPECT_EQ(pc_setting("adapter=ega,,").adapter, Adapter::ega);  // empty items are nothing
 }
 
+TEST(PcSetting, KeysAndWordsInAnyCaseButFileNamesAsGiven) {
+    const PcConfig shouted = pc_setting("ADAPTER=MDA,Ems=None,Printer=Out.PRN");
+    EXPECT_EQ(shouted.adapter, Adapter::mda);
+    EXPECT_FALSE(shouted.ems_total_pages);
+    EXPECT_EQ(shouted.printer_file, "Out.PRN");
+    EXPECT_EQ(parse_pc_setting("adapter=cga,ADAPTER=vga", PcConfig{}).problem,
+              "adapter is given twice");
+}
+
 TEST(PcSetting, TheMachinesEquipment) {
     const PcConfig small = pc_setting("memory=256,printers=0,serial=1,game=1,dos=2.11");
     EXPECT_EQ(small.conventional_kb, 256);
@@ -137,7 +146,6 @@ TEST(PcSetting, RefusesSayingWhat) {
     // clang-format off
     const Refusal cases[] = {
         {"adapter=xga",            "adapter=xga: the adapter is one of mda, cga, ega, vga"},
-        {"adapter=MDA",            "adapter=MDA: the adapter is one of mda, cga, ega, vga"},
         {"columns=132",            "columns=132: the screen has 40 or 80 columns"},
         {"columns=8O",             "columns=8O: the screen has 40 or 80 columns"},
         {"ems=32/64",              "ems=32/64: more free EMS pages than there are"},

@@ -44,6 +44,25 @@ void Interpreter::input_file(const Instr& in) {
     }
 }
 
+void Interpreter::run_lock(const Instr& in) {
+    lock_file(in, true);
+}
+
+void Interpreter::run_unlock(const Instr& in) {
+    lock_file(in, false);
+}
+
+// The whole file, one record, or a range whose start is 1 when left out.
+void Interpreter::lock_file(const Instr& in, bool locking) {
+    const int number = eval_int(*in.args[0]);
+    uint32_t first = 0, last = 0;
+    if (in.args.size() > 1) {
+        first = in.args[1] ? position_argument(*in.args[1]) : 1;
+        last = in.args[2] ? position_argument(*in.args[2]) : first;
+    }
+    host_.runtime().files().lock(number, first, last, locking);
+}
+
 void Interpreter::seek_file(const Instr& in) {
     host_.runtime().files().seek(eval_int(*in.args[0]), position_argument(*in.args[1]));
 }

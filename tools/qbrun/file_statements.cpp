@@ -156,6 +156,26 @@ void Parser::parse_field(SourcePos pos) {
     }
 }
 
+void Parser::parse_lock(SourcePos pos) {
+    parse_lock_range("LOCK", pos);
+}
+
+void Parser::parse_unlock(SourcePos pos) {
+    parse_lock_range("UNLOCK", pos);
+}
+
+// LOCK [#]n [, record | [start] TO end], UNLOCK the same: args[0] the
+// number; with a range args[1] the start (or null) and args[2] the end
+// (null for one record alone).
+void Parser::parse_lock_range(std::string_view statement, SourcePos pos) {
+    Instr& in = emit_statement(statement, pos);
+    accept_symbol("#");
+    in.args.push_back(parse_typed(ArgType::number, statement, 1));
+    if (!accept_symbol(",")) return;
+    in.args.push_back(peek().is_name("TO") ? nullptr : parse_typed(ArgType::number, statement, 2));
+    in.args.push_back(accept_name("TO") ? parse_typed(ArgType::number, statement, 3) : nullptr);
+}
+
 void Parser::parse_seek(SourcePos pos) {
     Instr& in = emit(Op::seek, pos);
     accept_symbol("#");

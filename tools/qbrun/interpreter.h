@@ -225,6 +225,9 @@ class Interpreter {
     // (file_io.cpp)
     void run_chdir(const Instr& in);
     void run_kill(const Instr& in);
+    void run_lock(const Instr& in);
+    void run_unlock(const Instr& in);
+    void lock_file(const Instr& in, bool locking);
     void run_mkdir(const Instr& in);
     void run_name(const Instr& in);
     void run_rmdir(const Instr& in);

@@ -238,6 +238,9 @@ class Parser {
     void parse_record_transfer(SourcePos pos, bool put);
     void parse_field(SourcePos pos);
     void parse_seek(SourcePos pos);
+    void parse_lock(SourcePos pos);
+    void parse_unlock(SourcePos pos);
+    void parse_lock_range(std::string_view statement, SourcePos pos);
 
     void parse_input(SourcePos pos);
     void parse_line_input(SourcePos pos);
