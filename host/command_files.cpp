@@ -7,6 +7,7 @@
 #include "host/command_words.h"
 #include "host/console.h"
 #include "host/dos_search.h"
+#include "host/file_handles.h"
 #include "host/host.h"
 #include "host/scratch.h"
 #include "host/text.h"
@@ -37,6 +38,7 @@ constexpr uint16_t bad_drive      = 0xFFFF; // AX of 36h for a drive that is not
 constexpr uint8_t  read_access    = 0;
 constexpr uint8_t  read_write     = 2;
 constexpr uint8_t  get_stamp      = 0, set_stamp = 1;
+constexpr uint8_t  seek_from_start = 0;
 constexpr int      noon           = 12;
 constexpr int      year_base      = 1980;
 // clang-format on
@@ -167,11 +169,7 @@ void CommandInterpreter::dir(std::string_view rest) {
 
     // The folder listed and the names in it: a folder's name lists all of
     // it; a name without an extension lists every extension.
-    bool folder = names_folder_by_form(path);
-    if (!folder && !has_wildcards(path)) {
-        const auto found = attributes(std::string(1, drive) + ":" + path);
-        folder = found && (*found & dos_attr::directory);
-    }
+    const bool folder = is_folder(std::string(1, drive) + ":" + path);
     std::string folder_part = folder ? path : path.substr(0, name_start(path));
     std::string names = folder ? "*.*" : path.substr(name_start(path));
     if (names.find('.') == std::string::npos) names += ".*";
@@ -307,10 +305,8 @@ bool CommandInterpreter::copy_stamped(std::string_view from, std::string_view to
     if (!device) {
         const auto source = open(from, read_access);
         if (!source) return false;
-        Regs r;
-        r.set_ah(int21::file_date_time);
+        Regs r = file_handles::handle_request(int21::file_date_time, *source);
         r.set_al(get_stamp);
-        r.bx = *source;
         stamp = dos_call(host_, r);
         close(*source);
     }
@@ -321,10 +317,8 @@ bool CommandInterpreter::copy_stamped(std::string_view from, std::string_view to
     }
     const bool written = copy_into(*target, from, device);
     if (written && !device && !is_device(to)) {
-        Regs r;
-        r.set_ah(int21::file_date_time);
+        Regs r = file_handles::handle_request(int21::file_date_time, *target);
         r.set_al(set_stamp);
-        r.bx = *target;
         r.cx = stamp.cx;
         r.dx = stamp.dx;
         dos_call(host_, r);
@@ -337,125 +331,129 @@ bool CommandInterpreter::copy_stamped(std::string_view from, std::string_view to
     return written;
 }
 
-void CommandInterpreter::copy(std::string_view rest) {
-    // The sources joined by '+', a destination, /A and /B.
+namespace {
+
+// COPY's words: the sources joined by '+', a destination, /A, /B and /V.
+struct CopyRequest {
+    std::vector<std::string> sources;
+    std::string destination;
+    bool ascii = false, binary = false;
+};
+
+// The request, or DOS's message for a line it refuses.
+std::optional<CopyRequest> copy_request(std::string_view rest, std::string& refusal) {
     std::string text(rest);
     for (size_t at = text.find('+'); at != std::string::npos; at = text.find('+', at + 3))
         text.replace(at, 1, " + ");
-    bool ascii = false, binary = false;
-    Words sources;
-    std::string destination;
+    CopyRequest request;
     bool joining = false;
     for (const std::string& word : words(text)) {
         const std::string upper = ascii_upper(word);
         if (upper == "/A" || upper == "/B" || upper == "/V") {
-            ascii = ascii || upper == "/A";
-            binary = binary || upper == "/B";
+            request.ascii = request.ascii || upper == "/A";
+            request.binary = request.binary || upper == "/B";
         } else if (is_switch(upper)) {
-            line("Invalid switch");
-            return;
+            refusal = "Invalid switch";
         } else if (upper == "+") {
             joining = true;
-        } else if (sources.empty() || joining) {
-            sources.push_back(upper);
+        } else if (request.sources.empty() || joining) {
+            request.sources.push_back(upper);
             joining = false;
-        } else if (destination.empty()) {
-            destination = upper;
+        } else if (request.destination.empty()) {
+            request.destination = upper;
         } else {
-            line("Too many parameters");
-            return;
+            refusal = "Too many parameters";
         }
     }
-    if (sources.empty()) {
-        line("Required parameter missing");
+    if (request.sources.empty() && refusal.empty()) refusal = "Required parameter missing";
+    if (!refusal.empty()) return std::nullopt;
+    return request;
+}
+
+}  // namespace
+
+bool CommandInterpreter::is_folder(std::string_view name) {
+    if (names_folder_by_form(name)) return true;
+    if (has_wildcards(name)) return false;
+    const auto found = attributes(name);
+    return found && (*found & dos_attr::directory);
+}
+
+void CommandInterpreter::copied_line(int count) {
+    line(right_aligned((unsigned long)count, count_width) + " File(s) copied");
+}
+
+void CommandInterpreter::copy(std::string_view rest) {
+    std::string refusal;
+    const auto request = copy_request(rest, refusal);
+    if (!request) {
+        line(refusal);
         return;
     }
-    const auto copied_line = [&](int count) {
-        line(right_aligned((unsigned long)count, count_width) + " File(s) copied");
-    };
+    const std::vector<std::string> files = copy_sources(request->sources);
+    if (files.empty()) {
+        line("File not found");
+        copied_line(0);
+        return;
+    }
+    const std::string& destination = request->destination;
+    const bool into_folder = is_folder(destination);
+    const bool pattern = has_wildcards(request->sources.front());
+    // Several sources, or a pattern into one file, are joined into one.
+    if (request->sources.size() > 1 ||
+        (pattern && !into_folder && !has_wildcards(destination) && !destination.empty())) {
+        copied_line(copy_joined(files, destination.empty() ? files.front() : destination,
+                                request->ascii || !request->binary)
+                        ? 1
+                        : 0);
+        return;
+    }
+    int count = 0;
+    for (const std::string& from : files) {
+        const std::string name = from.substr(name_start(from));
+        const size_t cut = name_start(destination);
+        const std::string to =
+            into_folder ? joined(destination, name)
+                        : destination.substr(0, cut) + mapped_name(destination.substr(cut), name);
+        if (pattern) line(from);
+        if (host_.pc().dos().same_file(from, to)) {
+            line("File cannot be copied onto itself");
+            continue;
+        }
+        if (copy_stamped(from, to)) ++count;
+    }
+    copied_line(count);
+}
 
-    // Every source name with the names its wildcards stand for.
+// Every source with the names its wildcards stand for (a folder: all its
+// files); a device as it stands.
+std::vector<std::string> CommandInterpreter::copy_sources(const std::vector<std::string>& sources) {
     std::vector<std::string> files;
     for (std::string source : sources) {
         if (is_device(source)) {
             files.push_back(source);
             continue;
         }
-        if (!has_wildcards(source) && !names_folder_by_form(source)) {
-            const auto found = attributes(source);
-            if (found && (*found & dos_attr::directory)) source = joined(source, "*.*");
-        } else if (names_folder_by_form(source)) {
-            source = joined(source, "*.*");
-        }
+        if (is_folder(source)) source = joined(source, "*.*");
         uint16_t error = 0;
         const std::string folder = source.substr(0, name_start(source));
         for (const FoundEntry& entry : files_matching(source, 0, error))
             files.push_back(folder + entry.name);
     }
-    if (files.empty()) {
-        line("File not found");
-        copied_line(0);
-        return;
-    }
+    return files;
+}
 
-    bool into_folder = names_folder_by_form(destination);
-    if (!into_folder && !has_wildcards(destination)) {
-        const auto found = attributes(destination);
-        into_folder = found && (*found & dos_attr::directory);
-    }
-    const bool joined_copy =
-        sources.size() > 1 || (has_wildcards(sources[0]) && !into_folder &&
-                               !has_wildcards(destination) && !destination.empty());
-    const bool listed = joined_copy || has_wildcards(sources[0]);
-    if (!joined_copy) {
-        int count = 0;
-        for (const std::string& from : files) {
-            const std::string name = from.substr(name_start(from));
-            const std::string to =
-                into_folder ? joined(destination, name)
-                            : destination.substr(0, name_start(destination)) +
-                                  mapped_name(destination.substr(name_start(destination)), name);
-            if (listed) line(from);
-            if (host_.pc().dos().same_file(from, to)) {
-                line("File cannot be copied onto itself");
-                continue;
-            }
-            if (copy_stamped(from, to)) ++count;
-        }
-        copied_line(count);
-        return;
-    }
-
-    // Joined: in ASCII mode unless /B, each source up to its Ctrl+Z and one
-    // Ctrl+Z after all; without a destination the first source takes the rest.
-    const bool text_mode = ascii || !binary;
-    const std::string target = destination.empty() ? files.front() : destination;
+// The files joined into `target`, each named as it is copied: in text mode
+// each up to its Ctrl+Z and one Ctrl+Z after all. A target that is the first
+// source takes the others after its own text; a later source that is the
+// target is left out, its content gone before it could be read.
+bool CommandInterpreter::copy_joined(const std::vector<std::string>& files,
+                                     const std::string& target, bool text_mode) {
     const bool onto_first = host_.pc().dos().same_file(files.front(), target);
-    std::optional<uint16_t> handle;
-    if (onto_first) {
-        handle = open(target, read_write);
-        if (handle) {
-            // Appended after the first source's text: at its Ctrl+Z or its end.
-            std::string first;
-            while (read(*handle, first, buffer_->bytes()) != 0) {
-            }
-            const size_t end =
-                text_mode ? std::min(first.find(char(ascii::ctrl_z)), first.size()) : first.size();
-            Regs r;
-            r.set_ah(int21::move_pointer);
-            r.set_al(0);
-            r.bx = *handle;
-            r.cx = uint16_t(end >> 16);
-            r.dx = uint16_t(end & 0xFFFF);
-            dos_call(host_, r);
-        }
-    } else {
-        handle = create(target);
-    }
+    const auto handle = onto_first ? open_at_end(target, text_mode) : create(target);
     if (!handle) {
         line("File creation error");
-        copied_line(0);
-        return;
+        return false;
     }
     bool written = true;
     for (size_t i = 0; i < files.size() && written; ++i) {
@@ -472,10 +470,25 @@ void CommandInterpreter::copy(std::string_view rest) {
     if (!written) {
         if (!onto_first) name_call(int21::remove, target);
         line("Insufficient disk space");
-        copied_line(0);
-        return;
     }
-    copied_line(1);
+    return written;
+}
+
+// `name` open for writing after its content: in text mode at its Ctrl+Z.
+std::optional<uint16_t> CommandInterpreter::open_at_end(const std::string& name, bool text_mode) {
+    const auto handle = open(name, read_write);
+    if (!handle) return std::nullopt;
+    std::string content;
+    while (read(*handle, content, buffer_->bytes()) != 0) {
+    }
+    const size_t end =
+        text_mode ? std::min(content.find(char(ascii::ctrl_z)), content.size()) : content.size();
+    Regs r = file_handles::handle_request(int21::move_pointer, *handle);
+    r.set_al(seek_from_start);
+    r.cx = uint16_t(end >> 16);
+    r.dx = uint16_t(end & 0xFFFF);
+    dos_call(host_, r);
+    return handle;
 }
 
 // ---------------------------------------------------------------- DEL and REN
@@ -487,11 +500,7 @@ void CommandInterpreter::del(std::string_view rest) {
         return;
     }
     std::string spec = ascii_upper(given[0]);
-    if (!has_wildcards(spec)) {
-        const auto found = attributes(spec);
-        if (names_folder_by_form(spec) || (found && (*found & dos_attr::directory)))
-            spec = joined(spec, "*.*");
-    }
+    if (is_folder(spec)) spec = joined(spec, "*.*");
     const std::string folder = spec.substr(0, name_start(spec));
     const std::string names = spec.substr(name_start(spec));
     if (platform::dos_names::fcb_form(names) == std::string(11, '?')) {

@@ -15,6 +15,7 @@
 #include "host/command_words.h"
 #include "host/console.h"
 #include "host/dos_search.h"
+#include "host/file_handles.h"
 #include "host/host.h"
 #include "host/runtime.h"
 #include "host/scratch.h"
@@ -196,7 +197,7 @@ class CommandInterpreter::Redirected {
         std::optional<uint16_t> handle;
         if (wanted.append) handle = shell_.open(wanted.output, write_access);
         if (handle) {
-            Regs r = file_request(int21::move_pointer, *handle);
+            Regs r = file_handles::handle_request(int21::move_pointer, *handle);
             r.set_al(seek_from_end);
             dos_call(shell_.host_, r);
         } else {
@@ -211,13 +212,6 @@ class CommandInterpreter::Redirected {
     }
 
   private:
-    static Regs file_request(uint8_t function, uint16_t handle) {
-        Regs r;
-        r.set_ah(function);
-        r.bx = handle;
-        return r;
-    }
-
     CommandInterpreter& shell_;
     std::optional<uint16_t> output_, input_;
     std::string input_left_;
@@ -288,37 +282,37 @@ void CommandInterpreter::dispatch(std::string_view text) {
 bool CommandInterpreter::run_builtin(std::string_view name, std::string_view rest) {
     // clang-format off
     static constexpr std::array<Builtin, 31> builtins{{
-        {"CALL",   &CommandInterpreter::call},
-        {"CD",     &CommandInterpreter::cd},
-        {"CHDIR",  &CommandInterpreter::cd},
-        {"CLS",    &CommandInterpreter::cls},
+        {"CALL",    &CommandInterpreter::call},
+        {"CD",      &CommandInterpreter::cd},
+        {"CHDIR",   &CommandInterpreter::cd},
+        {"CLS",     &CommandInterpreter::cls},
         {"COMMAND", &CommandInterpreter::command},
-        {"COPY",   &CommandInterpreter::copy},
-        {"DATE",   &CommandInterpreter::date},
-        {"DEL",    &CommandInterpreter::del},
-        {"DIR",    &CommandInterpreter::dir},
-        {"ECHO",   &CommandInterpreter::echo},
-        {"ERASE",  &CommandInterpreter::del},
-        {"EXIT",   &CommandInterpreter::exit},
-        {"FOR",    &CommandInterpreter::for_each},
-        {"GOTO",   &CommandInterpreter::go_to},
-        {"IF",     &CommandInterpreter::if_command},
-        {"MD",     &CommandInterpreter::md},
-        {"MKDIR",  &CommandInterpreter::md},
-        {"PATH",   &CommandInterpreter::path},
-        {"PAUSE",  &CommandInterpreter::pause},
-        {"PROMPT", &CommandInterpreter::prompt_command},
-        {"RD",     &CommandInterpreter::rd},
-        {"REM",    &CommandInterpreter::rem},
-        {"REN",    &CommandInterpreter::ren},
-        {"RENAME", &CommandInterpreter::ren},
-        {"RMDIR",  &CommandInterpreter::rd},
-        {"SET",    &CommandInterpreter::set},
-        {"SHIFT",  &CommandInterpreter::shift},
-        {"TIME",   &CommandInterpreter::time},
-        {"TYPE",   &CommandInterpreter::type},
-        {"VER",    &CommandInterpreter::ver},
-        {"VOL",    &CommandInterpreter::vol},
+        {"COPY",    &CommandInterpreter::copy},
+        {"DATE",    &CommandInterpreter::date},
+        {"DEL",     &CommandInterpreter::del},
+        {"DIR",     &CommandInterpreter::dir},
+        {"ECHO",    &CommandInterpreter::echo},
+        {"ERASE",   &CommandInterpreter::del},
+        {"EXIT",    &CommandInterpreter::exit},
+        {"FOR",     &CommandInterpreter::for_each},
+        {"GOTO",    &CommandInterpreter::go_to},
+        {"IF",      &CommandInterpreter::if_command},
+        {"MD",      &CommandInterpreter::md},
+        {"MKDIR",   &CommandInterpreter::md},
+        {"PATH",    &CommandInterpreter::path},
+        {"PAUSE",   &CommandInterpreter::pause},
+        {"PROMPT",  &CommandInterpreter::prompt_command},
+        {"RD",      &CommandInterpreter::rd},
+        {"REM",     &CommandInterpreter::rem},
+        {"REN",     &CommandInterpreter::ren},
+        {"RENAME",  &CommandInterpreter::ren},
+        {"RMDIR",   &CommandInterpreter::rd},
+        {"SET",     &CommandInterpreter::set},
+        {"SHIFT",   &CommandInterpreter::shift},
+        {"TIME",    &CommandInterpreter::time},
+        {"TYPE",    &CommandInterpreter::type},
+        {"VER",     &CommandInterpreter::ver},
+        {"VOL",     &CommandInterpreter::vol},
     }};
     // clang-format on
     for (const Builtin& builtin : builtins) {
@@ -573,16 +567,12 @@ std::optional<uint16_t> CommandInterpreter::create(std::string_view name) {
 }
 
 void CommandInterpreter::close(uint16_t handle) {
-    Regs r;
-    r.set_ah(int21::close);
-    r.bx = handle;
+    Regs r = file_handles::handle_request(int21::close, handle);
     dos_call(host_, r);
 }
 
 uint16_t CommandInterpreter::read(uint16_t handle, std::string& into, uint16_t bytes) {
-    Regs r;
-    r.set_ah(int21::read);
-    r.bx = handle;
+    Regs r = file_handles::handle_request(int21::read, handle);
     r.cx = std::min(bytes, buffer_->bytes());
     r.dx = buffer_->offset();
     const Regs result = dos_call(host_, r);
@@ -601,9 +591,7 @@ bool CommandInterpreter::write_handle(uint16_t handle, std::string_view bytes) {
         host_.memory().write_bytes(
             host_.ds(), buffer_->offset(),
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), count));
-        Regs r;
-        r.set_ah(int21::write);
-        r.bx = handle;
+        Regs r = file_handles::handle_request(int21::write, handle);
         r.cx = count;
         r.dx = buffer_->offset();
         const Regs result = dos_call(host_, r);

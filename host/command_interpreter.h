@@ -112,6 +112,14 @@ class CommandInterpreter {
     void cd(std::string_view rest);
     void rd(std::string_view rest);
     void volume_lines(char drive);
+    // Whether a name stands for a folder: by its form ("SUB\\", "C:", "..")
+    // or because DOS says it is one.
+    bool is_folder(std::string_view name);
+    void copied_line(int count);
+    std::vector<std::string> copy_sources(const std::vector<std::string>& sources);
+    bool copy_joined(const std::vector<std::string>& files, const std::string& target,
+                     bool text_mode);
+    std::optional<uint16_t> open_at_end(const std::string& name, bool text_mode);
     bool copy_into(uint16_t to, std::string_view from, bool ascii);
     bool copy_stamped(std::string_view from, std::string_view to);
 

@@ -184,12 +184,14 @@ void Console::send_text(std::string_view text) {
 }
 
 // A stream line holds what stands side by side on one row: text that
-// starts back over the line's text, overwriting it, begins a line of its own.
+// starts back over the line's text, overwriting it, begins a line of its own;
+// text that starts further on along the row (LOCATE) keeps its distance.
 void Console::send_written(std::string_view text, Cursor start, Cursor end) {
     if (text.empty()) return store_staged();
-    const bool back_over_line = pc_.console_line_open() && start.row == stream_line_end_.row &&
-                                start.column < stream_line_end_.column;
-    if (back_over_line) send_text("\n");
+    const bool on_line = pc_.console_line_open() && start.row == stream_line_end_.row;
+    if (on_line && start.column < stream_line_end_.column) send_text("\n");
+    if (on_line && start.column > stream_line_end_.column)
+        send_text(std::string(size_t(start.column - stream_line_end_.column), ' '));
     send_text(text);
     stream_line_end_ = end;
 }

@@ -267,7 +267,7 @@ TEST_F(ConsoleTest, TextWrittenBackOverTheStreamLineStartsANewLine) {
     console().print("abc");
     console().locate(5, 13);  // where the text ends: the line goes on
     console().print("d");
-    console().locate(5, 20);  // further on: still side by side
+    console().locate(5, 20);  // further on: side by side, the blanks between kept
     console().print("e");
     console().locate(5, 11);  // back over "bcd": a line of its own
     console().print("XY");
@@ -275,7 +275,7 @@ TEST_F(ConsoleTest, TextWrittenBackOverTheStreamLineStartsANewLine) {
     console().locate(5, 13);  // moves without text in between end nothing
     console().print("Z");
     EXPECT_EQ(row_text(5), "         aXYZ      e");
-    EXPECT_EQ(frontend.console, "abcde\nXYZ");
+    EXPECT_EQ(frontend.console, "abcd      e\nXYZ");
 }
 
 // Text that went out through DOS console output (a library routine's, say)

@@ -34,7 +34,7 @@ const VariableHelp variable_help[] = {
     {screen_variable, "FILE",                    "at the end, write the final screen to FILE: 25 lines of text, 25 of attributes"},
     {clock_variable,  "YYYY-MM-DDTHH:MM:SS",     "run on a virtual clock starting then (a delay takes no time)"},
     {wav_variable,    "FILE.wav",                "write every tone and silence of BEEP, SOUND and PLAY to a WAV file"},
-    {pc_variable,     "KEY=VALUE,...",           "the PC to model: adapter, columns, ems, mouse, drive, printer, com1, com2, carrier"},
+    {pc_variable,     "KEY=VALUE,...",           "the PC to model, instead of a colour VGA PC with a two-button mouse:"},
 };
 // clang-format on
 
@@ -86,6 +86,7 @@ std::string usage_text(std::string_view usage) {
         text += "\n      ";
         text += variable.effect;
         text += '\n';
+        if (std::string_view(variable.name) == pc_variable) text += pc_settings_help("        ");
     }
     return text;
 }

@@ -181,24 +181,26 @@ std::string apply_carrier(std::string_view value, platform::PcConfig& config) {
 struct SettingKey {
     std::string_view key;
     Apply apply;
-    bool repeatable;  // may be given more than once (one drive each time)
+    bool repeatable;          // may be given more than once (one drive each time)
+    std::string_view value;   // what follows the "=", for --help
+    std::string_view effect;  // and what it does
 };
 constexpr SettingKey pc_keys[] = {
-    {"adapter", apply_adapter,        false},
-    {"columns", apply_columns,        false},
-    {"ems",     apply_ems,            false},
-    {"mouse",   apply_mouse,          false},
-    {"drive",   apply_drive,          true },
-    {"printer", apply_printer,        false},
-    {"com1",    apply_serial_file<0>, false},
-    {"com2",    apply_serial_file<1>, false},
-    {"carrier", apply_carrier,        false},
-    {"memory",   apply_number<&platform::PcConfig::conventional_kb, 16, 640>,  false},
-    {"extended", apply_number<&platform::PcConfig::extended_kb, 0, 65535>,     false},
-    {"printers", apply_number<&platform::PcConfig::printers, 0, 3>,            false},
-    {"serial",   apply_number<&platform::PcConfig::serial_ports, 0, 4>,        false},
-    {"game",     apply_number<&platform::PcConfig::game_port, 0, 1>,           false},
-    {"dos",      apply_dos,                                                    false},
+    {"adapter",  apply_adapter,        false, "mda|cga|ega|vga", "the adapter, mda being monochrome; vga"},
+    {"columns",  apply_columns,        false, "40|80",           "text columns of a colour adapter; 80"},
+    {"ems",      apply_ems,            false, "TOTAL[/FREE]|none", "expanded memory in pages of 16 KB; none"},
+    {"mouse",    apply_mouse,          false, "2|3|0",           "buttons of the mouse driver, 0 for none; 2"},
+    {"drive",    apply_drive,          true,  "L:FOLDER",        "another drive on a host folder, once a letter"},
+    {"printer",  apply_printer,        false, "FILE",            "the file that receives what is printed"},
+    {"com1",     apply_serial_file<0>, false, "FILE",            "the file that receives what COM1 sends"},
+    {"com2",     apply_serial_file<1>, false, "FILE",            "the same for COM2"},
+    {"carrier",  apply_carrier,        false, "0|1|2",           "the serial port with a carrier; 0, neither"},
+    {"memory",   apply_number<&platform::PcConfig::conventional_kb, 16, 640>,  false, "KB",  "conventional memory, 16 to 640; 640"},
+    {"extended", apply_number<&platform::PcConfig::extended_kb, 0, 65535>,     false, "KB",  "extended memory, 0 to 65535; 0"},
+    {"printers", apply_number<&platform::PcConfig::printers, 0, 3>,            false, "N",   "printers in the equipment word, 0-3; 1"},
+    {"serial",   apply_number<&platform::PcConfig::serial_ports, 0, 4>,        false, "N",   "serial ports in the equipment word, 0-4; 2"},
+    {"game",     apply_number<&platform::PcConfig::game_port, 0, 1>,           false, "0|1", "1: a game port is fitted; 0"},
+    {"dos",      apply_dos,                                                    false, "MAJOR.MINOR", "the DOS version, 1.0 to 9.99; 3.30"},
 };
 // clang-format on
 
@@ -209,6 +211,23 @@ std::string known_keys() {
 }
 
 }  // namespace
+
+std::vector<std::string> pc_setting_keys() {
+    std::vector<std::string> keys;
+    for (const SettingKey& entry : pc_keys) keys.emplace_back(entry.key);
+    return keys;
+}
+
+std::string pc_settings_help(std::string_view indent) {
+    constexpr size_t key_width = 25;  // "adapter=mda|cga|ega|vga" and a blank, then the effect
+    std::string text;
+    for (const SettingKey& entry : pc_keys) {
+        std::string item = std::string(entry.key) + "=" + std::string(entry.value) + " ";
+        if (item.size() < key_width) item.resize(key_width, ' ');
+        text += std::string(indent) + item + std::string(entry.effect) + "\n";
+    }
+    return text;
+}
 
 ClockSetting parse_clock_setting(std::string_view text) {
     constexpr auto refuse = refused<platform::LocalDateTime>;

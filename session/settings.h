@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/config.h"
 
@@ -33,6 +34,12 @@ Setting<platform::LocalDateTime> parse_clock_setting(std::string_view text);
 // com1 / com2 (file receiving what is sent), carrier (1 or 2: that port
 // detects a carrier; 0: neither), memory and extended (KB), printers (0-3),
 // serial (ports 0-4), game (0 1), dos (MAJOR.MINOR).
+// The keys QBKIT_PC knows, in the order --help lists them.
+std::vector<std::string> pc_setting_keys();
+// A line for each: "KEY=VALUE", padded, and what it does with its default,
+// each line after `indent`.
+std::string pc_settings_help(std::string_view indent);
+
 Setting<platform::PcConfig> parse_pc_setting(std::string_view text, platform::PcConfig base);
 
 }  // namespace qbkit::session

@@ -9,6 +9,7 @@
 # setting; the folders its drive= items name are made, empty, beside the
 # program), EXPECTED.seed.NAME (copied beside the program as NAME first),
 # EXPECTED.file.NAME (the file NAME the program leaves there, compared).
+# With QBKIT_UPDATE_EXPECTED=1 the transcript becomes EXPECTED.out.
 set -u
 qbrun=$1
 program=$2
@@ -44,6 +45,9 @@ status=$?
 # know: the figure is shown as <free>.
 sed -i -e 's/^ *[0-9][0-9]* Bytes free$/ <free> Bytes free/' \
     -e 's/File(s) *[0-9][0-9]* bytes free$/File(s) <free> bytes free/' transcript.txt
+# QBKIT_UPDATE_EXPECTED=1 makes this run's transcript the expected one (after
+# a change of what programs print on purpose; review the diff before committing).
+if [ "${QBKIT_UPDATE_EXPECTED:-}" = 1 ]; then cp transcript.txt "$base.out"; fi
 failed=0
 if ! diff -u "$base.out" transcript.txt; then failed=1; fi
 if [ -f "$base.screen" ] && ! diff -u "$base.screen" screen.txt; then failed=1; fi
