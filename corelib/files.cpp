@@ -65,6 +65,8 @@ enum class Copied : uint8_t { whole, read_failed, write_short };
 Copied copy_contents(host::Frame& frame, uint16_t source, uint16_t destination) {
     const uint16_t buffer_bytes = data::copy_buffer.bytes;
     for (;;) {
+        // A long copy stays stoppable: a signal ends the program in order.
+        frame.pc().frontend().busy();
         const auto got = copy_step(frame, dos::function::read, source, buffer_bytes);
         if (!got) return Copied::read_failed;
         if (*got == 0) return Copied::whole;

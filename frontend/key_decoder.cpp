@@ -11,6 +11,7 @@
 #include "frontend/cp437.h"
 #include "frontend/screen.h"
 #include "platform/bda.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
@@ -369,16 +370,32 @@ size_t KeyDecoder::decode_utf8(bool at_end) {
     return length;
 }
 
-bool deliver(platform::Pc& pc, const InputEvent& event) {
+namespace {
+
+// Where a report of the cell (row, column), from 1, puts the pointer.
+std::pair<int, int> pointer_position(platform::Pc& pc, const MouseReport& report,
+                                     PictureCells cells) {
+    using platform::Mouse;
+    const platform::GraphicsMode* mode = platform::graphics_mode(pc);
+    if (!mode)
+        return {Mouse::units_per_column(ScreenView(pc).columns()) * (report.column - 1),
+                Mouse::units_per_row * (report.row - 1)};
+    if (cells.columns <= 0 || cells.rows <= 0) cells = {mode->text_columns, mode->text_rows};
+    return {(report.column - 1) * (Mouse::max_x + 1) / cells.columns,
+            (report.row - 1) * (pc.mouse().last_row() + 1) / cells.rows};
+}
+
+}  // namespace
+
+bool deliver(platform::Pc& pc, const InputEvent& event, PictureCells picture_cells) {
     if (const auto* held = std::get_if<HeldKeys>(&event)) {
         pc.keyboard().set_held(held->held);
         return true;
     }
     if (const auto* report = std::get_if<MouseReport>(&event)) {
         pc.keyboard().set_held(report->held);
-        using platform::Mouse;
-        pc.mouse().move_to(Mouse::units_per_column(ScreenView(pc).columns()) * (report->column - 1),
-                           Mouse::units_per_row * (report->row - 1));
+        const auto [x, y] = pointer_position(pc, *report, picture_cells);
+        pc.mouse().move_to(x, y);
         pc.mouse().set_buttons(report->buttons);
         return true;
     }

@@ -104,6 +104,12 @@ class KeyDecoder {
 // pointer (8 units a row and a column, 16 a column on a 40-column screen)
 // and sets its buttons. False when the key did not fit in the ring (or the
 // keyboard is held off through port 61h): it is to be given again later.
-bool deliver(platform::Pc& pc, const InputEvent& event);
+// In a graphics mode a report's cell is one of `picture_cells` (columns,
+// rows) spread over the driver's whole virtual screen: the cells a picture
+// covers in the terminal; without them, the mode's character grid.
+struct PictureCells {
+    int columns = 0, rows = 0;
+};
+bool deliver(platform::Pc& pc, const InputEvent& event, PictureCells picture_cells = {});
 
 }  // namespace qbkit::frontend

@@ -187,6 +187,24 @@ TEST(KeyDecoder, SgrMouseReports) {
     EXPECT_EQ(events, expected);
 }
 
+TEST(KeyDecoder, MouseReportsInAGraphicsModeSpanTheVirtualScreen) {
+    platform::Pc pc;
+    platform::Regs regs;
+    regs.ax = 0x12;  // INT 10h: mode 12h, 640 x 480
+    pc.interrupt(0x10, regs);
+    regs.ax = 0;  // mouse reset: rows 0-479
+    pc.mouse().service(regs);
+    const auto at = [&](MouseReport report, PictureCells cells) {
+        deliver(pc, report, cells);
+        return std::pair{pc.mouse().x(), pc.mouse().y()};
+    };
+    // The mode's character grid, 80 x 30 cells, without a picture's cells.
+    EXPECT_EQ(at(MouseReport{41, 16}, {}), std::pair(320, 240));
+    // The 60 x 20 cells a picture covers in the terminal.
+    EXPECT_EQ(at(MouseReport{31, 11}, {60, 20}), std::pair(320, 240));
+    EXPECT_EQ(at(MouseReport{80, 25}, {60, 20}), std::pair(639, 479)) << "beyond it: the edge";
+}
+
 TEST(KeyDecoder, DeliverFeedsTheBiosRingAndTheMouseDriver) {
     platform::Pc pc;
     deliver(pc, PcKey{0x3B, 0});  // F1

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "platform/exit.h"
+#include "platform/pending_output.h"
 
 namespace qbkit::frontend {
 
@@ -24,8 +26,38 @@ volatile std::sig_atomic_t resized = 0;
 bool reported = false;  // the ProgramExit for the pending signal was thrown
 EmergencyRestore emergency_restore = nullptr;
 
+void say(const char* text) {
+    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+const char* signal_name(int number) {
+    switch (number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+        default:
+            return "a signal";
+    }
+}
+
+// The program did not come to its orderly end in time: the terminal is
+// restored, what the run time held back for its files is written, and the
+// message says what may still be lost. Async-signal-safe calls only.
 [[noreturn]] void exit_now(int number) {
     if (emergency_restore) emergency_restore();
+    const int left_out = platform::PendingOutput::write_all_now();
+    say("stopped by ");
+    say(signal_name(number));
+    say(" within an operation that did not end in time: the files' buffered lines were"
+        " written; the screen dump, console text not yet shown");
+    say(left_out != 0 ? " and the last lines of a file written at that moment" : "");
+    say(" may be lost\n");
     _exit(signal_status_base + number);
 }
 
@@ -56,27 +88,13 @@ void handle(int number, void (*handler)(int), bool restart) {
     sigaction(number, &action, nullptr);
 }
 
-std::string signal_name(int number) {
-    switch (number) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGHUP:
-            return "SIGHUP";
-        case SIGQUIT:
-            return "SIGQUIT";
-        default:
-            return "signal " + std::to_string(number);
-    }
-}
-
 // Out of line and cold: throw_if_signalled runs after every screen update and
 // key poll, and its test stays a load and a branch with nothing to save around it.
 [[noreturn, gnu::noinline, gnu::cold]] void throw_signalled(int number) {
     reported = true;
     alarm(0);
-    throw platform::ProgramExit{signal_status_base + number, "stopped by " + signal_name(number)};
+    throw platform::ProgramExit{signal_status_base + number,
+                                std::string("stopped by ") + signal_name(number)};
 }
 
 }  // namespace

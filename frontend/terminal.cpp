@@ -60,6 +60,8 @@ constexpr auto key_release_time = std::chrono::milliseconds(500);
 // Unchanged cells between two changed ones on a row are written again,
 // instead of a cursor move, when they are at most this many and cost less.
 constexpr int rewrite_gap_cells = 4;
+// The fewest rows that show part of the screen: below it, a message.
+constexpr int min_view_rows = 2;
 
 // CGA colour numbers (blue = 1, red = 4) as ANSI colours (red = 1, blue = 4).
 constexpr uint8_t ansi_colours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -151,6 +153,33 @@ std::pair<int, int> cell_pixels(int fd) {
     return {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
 }
 
+// The mouse pointer over a picture, as the driver draws it in a graphics
+// mode: an arrow whose tip is at (x, y), its pixels inverted.
+// clang-format off
+constexpr std::array<uint16_t, 12> pointer_arrow{
+    0b1000000000000000,
+    0b1100000000000000,
+    0b1110000000000000,
+    0b1111000000000000,
+    0b1111100000000000,
+    0b1111110000000000,
+    0b1111111000000000,
+    0b1111100000000000,
+    0b1101100000000000,
+    0b1000110000000000,
+    0b0000110000000000,
+    0b0000011000000000,
+};
+// clang-format on
+
+void draw_pointer(platform::Picture& picture, int x, int y) {
+    constexpr uint32_t all_colour = 0xFFFFFF;
+    for (int row = 0; row < int(pointer_arrow.size()) && y + row < picture.height; ++row)
+        for (int column = 0; column < 16 && x + column < picture.width; ++column)
+            if (pointer_arrow[size_t(row)] & 0x8000 >> column)
+                picture.pixels[size_t(y + row) * picture.width + x + column] ^= all_colour;
+}
+
 }  // namespace
 
 void terminal_emergency_restore() {
@@ -217,6 +246,16 @@ void Terminal::restore() {
 
 void Terminal::leave_final_screen() {
     auto rows = screen_text(pc_);
+    // Of a picture only its text stays: areas filled with one colour read as
+    // full blocks, which are not kept.
+    if (platform::graphics_mode(pc_)) {
+        constexpr std::string_view full_block = "\u2588";
+        for (auto& row : rows) {
+            for (size_t at; (at = row.find(full_block)) != std::string::npos;)
+                row.replace(at, full_block.size(), " ");
+            row.erase(row.find_last_not_of(' ') + 1);
+        }
+    }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     for (const auto& row : rows) std::fprintf(out_, "%s\r\n", row.c_str());
     std::fflush(out_);
@@ -272,14 +311,15 @@ bool Terminal::rewrite_gap(int row, int column, int next, const std::vector<Cell
         if (gap[i].rendition != *writer_.rendition()) return false;
         gap_bytes += gap[i].glyph.size();
     }
-    if (gap_bytes >= writer_.move_cost(row, next)) return false;
+    if (gap_bytes >= writer_.move_cost(terminal_row(row), next)) return false;
     for (size_t i = 0; i < count; ++i) writer_.put(gap[i].glyph);
     return true;
 }
 
 bool Terminal::fits(const ScreenView& screen) {
     const int rows = terminal_rows_, columns = terminal_columns_;
-    if (rows >= ScreenView::rows && columns >= screen.columns()) {
+    if (rows >= min_view_rows && columns >= screen.columns()) {
+        view_rows_ = std::min(rows, int(ScreenView::rows));
         if (too_small_shown_) {
             writer_.send(clear_screen);
             too_small_shown_ = false;
@@ -290,8 +330,7 @@ bool Terminal::fits(const ScreenView& screen) {
     if (!too_small_shown_) {
         const std::string message = "terminal is " + std::to_string(columns) + "x" +
                                     std::to_string(rows) + "; qbkit needs " +
-                                    std::to_string(screen.columns()) + "x" +
-                                    std::to_string(ScreenView::rows);
+                                    std::to_string(screen.columns()) + " columns";
         writer_.send(clear_screen);
         writer_.send(message.substr(0, size_t(columns)));
         writer_.send(cursor_hidden, true);
@@ -311,6 +350,51 @@ void Terminal::handle_resize() {
     writer_.send(clear_screen);
     too_small_shown_ = false;
     shadow_valid_ = false;
+    note_shown_.clear();
+}
+
+// A mouse report names a terminal cell; in a text mode the screen row under
+// it is lower by the rows scrolled out of view above.
+InputEvent Terminal::on_the_screen(InputEvent event) const {
+    if (auto* mouse = std::get_if<MouseReport>(&event); mouse && !platform::graphics_mode(pc_))
+        mouse->row += view_top_;
+    return event;
+}
+
+void Terminal::follow_cursor(const ScreenView& screen) {
+    const int row = screen.cursor().row;
+    int top = view_top_;
+    if (row < top) top = row;
+    if (row >= top + view_rows_) top = row - view_rows_ + 1;
+    top = std::clamp(top, 0, int(ScreenView::rows) - view_rows_);
+    if (top == view_top_) return;
+    view_top_ = top;
+    shadow_valid_ = false;  // every row shown is another screen row now
+}
+
+std::string Terminal::hidden_rows_note() const {
+    const auto rows = [](int first, int last) {
+        return first == last ? "row " + std::to_string(first)
+                             : "rows " + std::to_string(first) + "-" + std::to_string(last);
+    };
+    const int bottom = view_top_ + view_rows_;  // the first row below the view, from 0
+    std::string note;
+    if (view_top_ > 0) note = rows(1, view_top_) + " above";
+    if (bottom < ScreenView::rows)
+        note += (note.empty() ? "" : ", ") + rows(bottom + 1, ScreenView::rows) + " below";
+    return note.empty() ? note : " " + note + " ";
+}
+
+// Over the right end of the terminal's last row, in reverse video, after
+// a redraw of every row: draw_row leaves the cells it covers alone, and a
+// note that changes redraws them all.
+void Terminal::show_hidden_rows_note(bool redrawn) {
+    if (note_shown_.empty() || !redrawn) return;
+    writer_.move_to(view_rows_ - 1, shadow_columns_ - int(note_shown_.size()));
+    Rendition reverse;
+    reverse.reverse = true;
+    writer_.set_rendition(reverse);
+    writer_.put(note_shown_);
 }
 
 void Terminal::show_cursor(const ScreenView& screen) {
@@ -320,7 +404,7 @@ void Terminal::show_cursor(const ScreenView& screen) {
         cursor_visible_ = false;
         return;
     }
-    writer_.move_to(cursor.row, cursor.column);
+    writer_.move_to(terminal_row(cursor.row), cursor.column);
     if (!cursor_visible_) writer_.send(cursor_shown, true);
     cursor_visible_ = true;
     const int shape = cursor.block ? decscusr_block : decscusr_underline;
@@ -345,9 +429,15 @@ void Terminal::draw() {
         shadow_valid_ = false;
         writer_.send(clear_screen);
     }
+    follow_cursor(screen);
+    if (std::string note = hidden_rows_note(); note != note_shown_) {
+        note_shown_ = std::move(note);
+        shadow_valid_ = false;
+    }
+    const bool redrawn = !shadow_valid_;
     const std::optional<int> pointer = pointer_cell(screen);
     std::vector<Cell> cells(static_cast<size_t>(shadow_columns_));
-    for (int row = 0; row < ScreenView::rows; ++row) {
+    for (int row = view_top_; row < view_top_ + view_rows_; ++row) {
         for (int column = 0; column < shadow_columns_; ++column) {
             Cell cell = screen.cell(row, column);
             if (pointer == row * shadow_columns_ + column)
@@ -356,26 +446,36 @@ void Terminal::draw() {
         }
         draw_row(row, cells);
     }
+    show_hidden_rows_note(redrawn);
     shadow_valid_ = true;
     show_cursor(screen);
     flush_output();
+}
+
+PictureCells Terminal::picture_cells() const {
+    if (!picture_shown_) return {};
+    return {picture_view_->shown_columns(), picture_view_->shown_rows()};
 }
 
 void Terminal::draw_picture() {
     const auto [cell_width, cell_height] = cell_pixels(fileno(out_));
     const TerminalGeometry geometry{terminal_columns_, terminal_rows_, cell_width, cell_height};
     const uint64_t changes = platform::picture_changes(pc_);
-    if (picture_shown_ && changes == picture_changes_shown_ && geometry == picture_geometry_)
+    const std::optional<std::pair<int, int>> pointer = picture_pointer();
+    if (picture_shown_ && changes == picture_changes_shown_ && geometry == picture_geometry_ &&
+        pointer == picture_pointer_shown_)
         return;
     if (!picture_view_) picture_view_ = std::make_unique<PictureView>(picture_protocol_);
     if (!picture_shown_ || geometry != picture_geometry_) writer_.send(clear_screen);
     if (cursor_visible_) writer_.send(cursor_hidden, true);
     cursor_visible_ = false;
     platform::render_visual_page(pc_, picture_);
+    if (pointer) draw_pointer(picture_, pointer->first, pointer->second);
     writer_.send(picture_view_->frame(picture_, geometry));
     flush_output();
     picture_shown_ = true;
     picture_changes_shown_ = changes;
+    picture_pointer_shown_ = pointer;
     picture_geometry_ = geometry;
     shadow_valid_ = false;
 }
@@ -389,21 +489,32 @@ void Terminal::leave_picture() {
     shadow_columns_ = 0;
 }
 
-// The cells of a row that differ from what is shown, left to right.
+// The cells of a row that differ from what is shown, left to right; on the
+// terminal's last row not those under the hidden rows' note.
 void Terminal::draw_row(int row, const std::vector<Cell>& cells) {
+    const bool under_note = terminal_row(row) == view_rows_ - 1;
+    const int end = shadow_columns_ - (under_note ? int(note_shown_.size()) : 0);
     int written_to = -1;  // the column after the last cell written on this row
-    for (int column = 0; column < shadow_columns_; ++column) {
+    for (int column = 0; column < end; ++column) {
         Cell& shown = shadow_[size_t(row * ScreenView::max_columns + column)];
         const Cell cell = cells[size_t(column)];
         if (shadow_valid_ && shown == cell) continue;
         if (written_to < 0 || !rewrite_gap(row, written_to, column, cells))
-            writer_.move_to(row, column);
+            writer_.move_to(terminal_row(row), column);
         const Shown look = shown_as(cell);
         writer_.set_rendition(look.rendition);
         writer_.put(look.glyph);
         shown = cell;
         written_to = column + 1;
     }
+}
+
+std::optional<std::pair<int, int>> Terminal::picture_pointer() const {
+    const platform::Mouse& mouse = pc_.mouse();
+    const platform::GraphicsMode* mode = platform::graphics_mode(pc_);
+    if (!mode || !mouse.installed() || !mouse.pointer_visible()) return std::nullopt;
+    return std::pair{mouse.x() * mode->width / (platform::Mouse::max_x + 1),
+                     mouse.y() * mode->height / (mouse.last_row() + 1)};
 }
 
 std::optional<int> Terminal::pointer_cell(const ScreenView& screen) const {
@@ -501,7 +612,7 @@ void Terminal::read_input(int timeout_ms) {
         const InputEvent event = decoder_.take_event();
         const auto* key = std::get_if<PcKey>(&event);
         if (!key) {
-            deliver(pc_, event);  // the pointer moves at once
+            deliver(pc_, on_the_screen(event), picture_cells());  // the pointer moves at once
             continue;
         }
         if (*key == ctrl_c_key) {

@@ -106,8 +106,21 @@ class Terminal : public platform::FrontendLink {
     void draw_picture();
     // Back to text from a picture: the window cleared for the cells.
     void leave_picture();
+    // The cells the picture covers, for mouse reports; none without one.
+    PictureCells picture_cells() const;
+    // Where the mouse pointer shows on the picture, in the mode's pixels.
+    std::optional<std::pair<int, int>> picture_pointer() const;
     bool fits(const ScreenView& screen);
     void handle_resize();
+    // On a terminal of fewer rows than the screen: the screen rows shown,
+    // moved only as far as keeps the cursor's row in view.
+    void follow_cursor(const ScreenView& screen);
+    int terminal_row(int screen_row) const { return screen_row - view_top_; }
+    InputEvent on_the_screen(InputEvent event) const;
+    // The rows out of view named at the right end of the terminal's last
+    // row ("row 25 below"); empty when every row is shown.
+    std::string hidden_rows_note() const;
+    void show_hidden_rows_note(bool redrawn);
 
     platform::Pc& pc_;
     std::FILE* out_;
@@ -131,7 +144,10 @@ class Terminal : public platform::FrontendLink {
     bool shadow_monochrome_ = false;
     int shape_sent_ = -1;  // DECSCUSR parameter last sent
     bool too_small_shown_ = false;
-    bool frame_due_ = false;  // a present() was merged into a later frame
+    int view_top_ = 0;                  // the screen row on the terminal's first row
+    int view_rows_ = ScreenView::rows;  // the screen rows the terminal shows
+    std::string note_shown_;            // the hidden rows' note on the last row
+    bool frame_due_ = false;            // a present() was merged into a later frame
     std::chrono::steady_clock::time_point last_frame_{};
     PictureProtocol picture_protocol_ = PictureProtocol::automatic;
     std::unique_ptr<PictureView> picture_view_;  // made at the first graphics mode
@@ -139,7 +155,8 @@ class Terminal : public platform::FrontendLink {
     bool picture_shown_ = false;
     uint64_t picture_changes_shown_ = 0;  // platform::picture_changes of what is shown
     TerminalGeometry picture_geometry_;   // the window it was drawn for
-    bool input_ended_ = false;            // the input was a pipe and is exhausted
+    std::optional<std::pair<int, int>> picture_pointer_shown_;
+    bool input_ended_ = false;  // the input was a pipe and is exhausted
     bool last_was_poll_ = false;
     std::chrono::steady_clock::time_point last_poll_{};
     uint64_t stores_at_last_poll_ = 0;

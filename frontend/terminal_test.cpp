@@ -436,8 +436,50 @@ class SmallTerminal : public TerminalScreen {
 TEST_F(SmallTerminal, SaysSoInsteadOfDrawing) {
     put(0, 0, "garbage", 0x07);
     draw();
-    EXPECT_EQ(row_text(0, 70), "terminal is 70x20; qbkit needs 80x25");
+    EXPECT_EQ(row_text(0, 70), "terminal is 70x20; qbkit needs 80 columns");
     EXPECT_EQ(row_text(1, 70), "");
+}
+
+// The usual 80 x 24: one row short of the screen.
+class ShortTerminal : public TerminalScreen {
+  protected:
+    void SetUp() override {
+        open_terminal(80, 24);
+        for (int row = 0; row < 25; ++row) put(row, 0, "row " + std::to_string(row + 1), 0x07);
+    }
+};
+
+TEST_F(ShortTerminal, ShowsTheRowsOfTheCursorAndNamesTheHiddenOne) {
+    set_cursor(3, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 1");
+    EXPECT_EQ(row_text(23), "row 24" + std::string(60, ' ') + " row 25 below");
+    EXPECT_EQ(cursor().row, 3);
+    // The cursor on row 25 takes the view down one row, and back up on row 1.
+    set_cursor(24, 5, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 2");
+    EXPECT_EQ(row_text(23).substr(0, 6), "row 25");
+    EXPECT_TRUE(row_text(23).ends_with(" row 1 above")) << row_text(23);
+    EXPECT_EQ(cursor().row, 23);
+    EXPECT_EQ(cursor().col, 5);
+    set_cursor(10, 0, 0x0607);  // within the view: it stays
+    draw();
+    EXPECT_EQ(row_text(0), "row 2");
+    set_cursor(0, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 1");
+    EXPECT_TRUE(row_text(23).ends_with(" row 25 below")) << row_text(23);
+}
+
+TEST_F(ShortTerminal, ACellUnderTheNoteIsNotDrawnOverIt) {
+    set_cursor(0, 0, 0x0607);
+    draw();
+    put(23, 75, "XXXXX", 0x07);
+    put(23, 10, "seen", 0x07);
+    draw();
+    EXPECT_EQ(row_text(23).substr(10, 4), "seen");
+    EXPECT_TRUE(row_text(23).ends_with(" row 25 below")) << row_text(23);
 }
 
 // xterm's terminfo entry offers 8 colours and 64 pairs, as the Linux console does.
@@ -476,9 +518,12 @@ class PictureTerminal : public TerminalScreen {
         regs.ax = mode;
         pc.interrupt(0x10, regs);
     }
-    // The background of a cell as 0xRRGGBB; -1 when it is no RGB colour.
+    // The background of a cell as 0xRRGGBB (its foreground when shown in
+    // reverse, as libchafa sends some blank cells); -1 when it is no RGB
+    // colour.
     long background(int row, int column) const {
-        VTermColor colour = cell(row, column).bg;
+        const VTermScreenCell shown = cell(row, column);
+        VTermColor colour = shown.attrs.reverse ? shown.fg : shown.bg;
         if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
         return long(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
     }
@@ -507,6 +552,28 @@ TEST_F(PictureTerminal, AGraphicsModeIsAPictureSentOnlyWhenItChanges) {
     fill_halves(1, 1);
     draw();
     EXPECT_EQ(background(3, 5), 0x0000AA);
+}
+
+TEST_F(PictureTerminal, TheMousePointerIsDrawnOverThePicture) {
+    set_mode(0x13);
+    fill_halves(1, 1);
+    platform::Regs regs;
+    regs.ax = 0;  // reset: the pointer hidden in the middle
+    pc.mouse().service(regs);
+    draw();
+    EXPECT_EQ(draw(), 0u);
+    regs.ax = 1;  // show it
+    pc.mouse().service(regs);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_EQ(draw(), 0u);
+    pc.mouse().move_to(0, 0);
+    EXPECT_GT(draw(), 0u);
+    EXPECT_NE(background(0, 0), 0x0000AA) << "the arrow's tip in the corner";
+    regs.ax = 2;  // hide it
+    pc.mouse().service(regs);
+    draw();
+    EXPECT_EQ(background(0, 0), 0x0000AA);
+    EXPECT_EQ(platform::read_pixel(pc, 0, 0, 0), 1) << "video memory untouched";
 }
 
 TEST_F(PictureTerminal, BackToTextTheCellsAreDrawnAgain) {

@@ -146,6 +146,7 @@ void kill(Host& host, std::string_view pattern) {
     const size_t cut = spec.find_last_of("\\/:");
     const std::string folder = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
     for (const Found& entry : find_all(host, spec, 0)) {
+        host.pc().frontend().busy();  // KILL "*.TMP" over thousands stays stoppable
         const Regs r = name_call(host, int21::remove, folder + entry.name);
         if (!r.cf) continue;
         // A file open under a number is not deleted from under it.

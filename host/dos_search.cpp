@@ -75,6 +75,7 @@ FoundEntries find_entries(Host& host, std::string_view spec, uint8_t attributes)
     FoundEntries result;
     if (found.cf) result.error = found.ax;
     while (!found.cf) {
+        host.pc().frontend().busy();  // a folder of thousands stays stoppable
         result.entries.push_back(entry_at(host, dta));
         r = {};
         r.set_ah(int21::find_next);

@@ -13,6 +13,7 @@
 #include "host/scratch.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
+#include "platform/pending_output.h"
 #include "platform/regs.h"
 
 namespace qbkit::host {
@@ -40,6 +41,10 @@ struct FileTable::OpenFile {
     uint32_t next = 0;           // the offset of the next GET or PUT
     uint32_t last = 0;           // what LOC gives
     bool short_read = false;     // the last GET came short: EOF
+    // OUTPUT, APPEND: `data` where a signal handler can still write it out.
+    int host_fd = -1;  // behind `handle`
+    bool appending = false;
+    platform::PendingOutput pending;
 };
 
 namespace file_handles {

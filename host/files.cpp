@@ -204,6 +204,7 @@ void FileTable::open(int number, std::string_view name, FileMode mode, const Ope
             opened.buffer = host_.allocate(record_length);
         }
         if (mode == FileMode::append) append_at_end(opened);
+        if (writes_text(mode)) opened.host_fd = host_.pc().dos().host_descriptor(opened.handle);
     } catch (const BasicError&) {
         close(number);
         throw;
@@ -224,7 +225,7 @@ void FileTable::append_at_end(OpenFile& f) {
     }
     f.data_at = end;
     seek_to(f, end);
-    host_.pc().dos().append_only(f.handle);
+    f.appending = host_.pc().dos().append_only(f.handle);
 }
 
 FileMode FileTable::mode(int number) {
@@ -276,8 +277,10 @@ void FileTable::flush(OpenFile& f, bool whole) {
     // written, and the error told so.
     size_t written = 0;
     const auto drop_written = [&] {
+        f.pending.changing();
         f.data.erase(0, f.device ? f.data.size() : written);
         f.data_at += uint32_t(written);
+        hold(f);
     };
     try {
         while (f.data.size() - written >= (whole ? 1 : transfer_bytes)) {
@@ -330,6 +333,7 @@ void FileTable::close_file(OpenFile& f) {
         FileTable& table;
         OpenFile& file;
         ~Release() {
+            file.pending.changing();  // its descriptor is about to go
             if (file.basic == BasicDevice::none)
                 dos_call(table.host_, handle_request(int21::close, file.handle));
             else
@@ -367,7 +371,16 @@ void FileTable::close_all_at_end() {
     }
 }
 
+// What `f` holds back, shown to the signal handler's last resort; before
+// a change of the buffer, `f.pending.changing()`.
+void FileTable::hold(OpenFile& f) {
+    if (f.host_fd < 0) return;
+    f.pending.held(f.host_fd, f.data.data(), f.data.size(),
+                   f.appending ? platform::PendingOutput::at_end : off_t(f.data_at));
+}
+
 void FileTable::write_out(OpenFile& f, std::string_view text) {
+    f.pending.changing();
     f.data += text;
     const auto last_break = std::find_if(text.rbegin(), text.rend(), is_line_break);
     f.column =
@@ -376,6 +389,7 @@ void FileTable::write_out(OpenFile& f, std::string_view text) {
         flush(f);
     else if (f.data.size() >= transfer_bytes)
         flush(f, false);
+    hold(f);
 }
 
 void FileTable::print(int number, std::string_view text) {
@@ -384,17 +398,20 @@ void FileTable::print(int number, std::string_view text) {
 
 void FileTable::print_line(int number, std::string_view text) {
     OpenFile& f = output_file(number);
+    f.pending.changing();
     f.data.append(text);
     end_line(f);
 }
 
 void FileTable::end_line(OpenFile& f) {
+    f.pending.changing();
     f.data.append(f.line_end);
     f.column = 0;  // whatever the text held, the line end comes last
     if (f.device)
         flush(f);
     else if (f.data.size() >= transfer_bytes)
         flush(f, false);
+    hold(f);
 }
 
 int FileTable::column(int number) {

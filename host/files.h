@@ -159,6 +159,7 @@ class FileTable {
     void flush(OpenFile& f, bool whole = true);
     uint16_t next_chunk(const OpenFile& f, size_t from) const;
     void write_out(OpenFile& f, std::string_view text);
+    void hold(OpenFile& f);
     uint16_t transfer();  // the offset of the transfer buffer, allocated on first use
     void release_transfer_when_idle();
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "host/errors.h"
+#include "host/far_heap.h"
 #include "host/frame.h"
 #include "host/layout.h"
 #include "host/near_heap.h"
@@ -44,10 +45,13 @@ struct Host::Core {
 
     explicit Core(platform::Memory& memory)
         : heap(layout::heap_begin, layout::default_stack_bottom),
-          strings(memory, platform::memory_map::data_segment, heap, layout::default_stack_bottom) {}
+          strings(memory, platform::memory_map::data_segment, heap, layout::default_stack_bottom),
+          far(layout::far_first_segment,
+              uint32_t{platform::BiosDataView(memory).memory_kb()} * layout::paragraphs_per_kb) {}
 
     NearHeap heap;
     StringSpace strings;  // above the heap, sharing its room
+    FarHeap far;          // conventional memory above the data segment
     uint32_t stack_bottom = layout::default_stack_bottom;
     Resolver resolver;
     std::vector<uint16_t> private_data;               // of each library, in load order
@@ -172,6 +176,39 @@ uint16_t Host::new_array(uint16_t element_bytes, uint16_t count, int16_t lower_b
     for (uint16_t i = 0; i < array_descriptor_words; ++i)
         memory().write16(ds(), uint16_t(descriptor + 2 * i), words[i]);
     return descriptor;
+}
+
+uint16_t Host::new_far_array(uint16_t element_bytes, uint32_t count, int16_t lower_bound) {
+    const uint32_t bytes = uint32_t{element_bytes} * count;
+    if (count > 0xFFFF) throw BasicError{basic_error::out_of_memory};
+    const std::optional<uint16_t> segment = core_->far.allocate(bytes);
+    if (!segment) throw BasicError{basic_error::out_of_memory};
+    uint16_t descriptor = 0;
+    try {
+        descriptor = allocate(array_descriptor_words * 2);
+    } catch (const BasicError&) {
+        core_->far.release(*segment);
+        throw;
+    }
+    memory().fill(*segment, 0, bytes, 0);
+    const uint16_t words[array_descriptor_words] = {0, *segment, element_bytes,
+                                                    uint16_t(lower_bound), uint16_t(count)};
+    for (uint16_t i = 0; i < array_descriptor_words; ++i)
+        memory().write16(ds(), uint16_t(descriptor + 2 * i), words[i]);
+    return descriptor;
+}
+
+void Host::free_array(uint16_t descriptor) {
+    const ArrayDescriptor a = array(descriptor);
+    if (a.segment == ds())
+        release(a.element0, uint16_t(uint32_t{a.element_bytes} * a.count));
+    else
+        core_->far.release(a.segment);
+    release(descriptor, array_descriptor_words * 2);
+}
+
+uint32_t Host::far_free() const {
+    return core_->far.free_bytes();
 }
 
 ArrayDescriptor Host::array(uint16_t descriptor) const {

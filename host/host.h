@@ -143,6 +143,15 @@ class Host {
     uint16_t new_array(uint16_t element_bytes, uint16_t count, int16_t lower_bound = 0,
                        bool strings = false);
     ArrayDescriptor array(uint16_t descriptor) const;
+    // The same in far memory, in a segment of its own (element 0 at offset
+    // 0), as QuickBASIC keeps dynamic numeric and record arrays; the
+    // descriptor stays in the data segment. BasicError out_of_memory past
+    // 64 KiB or when conventional memory has no such room left.
+    uint16_t new_far_array(uint16_t element_bytes, uint32_t count, int16_t lower_bound);
+    // Frees an array's elements and its descriptor, near or far.
+    void free_array(uint16_t descriptor);
+    // The far memory left for arrays: FRE(-1).
+    uint32_t far_free() const;
     // The element service: address of the byte `byte_offset` into the
     // elements; BasicError subscript_out_of_range past the last element.
     uint16_t element_address(uint16_t descriptor, uint32_t byte_offset) const;

@@ -32,4 +32,9 @@ inline constexpr uint16_t default_stack_bytes = 0x1000;
 inline constexpr uint32_t stack_end = 0x10000;  // one past the stack's highest byte
 inline constexpr uint16_t default_stack_bottom = uint16_t(stack_end - default_stack_bytes);
 
+// Far memory for dynamic arrays: the conventional memory above the data
+// segment, to the end the BIOS reports.
+inline constexpr uint16_t far_first_segment = 0x2000;  // above the data segment at 1000h
+inline constexpr uint32_t paragraphs_per_kb = 64;
+
 }  // namespace qbkit::host::layout

@@ -38,6 +38,13 @@ constexpr uint8_t divide_error_vector = 0;
 constexpr uint8_t invalid_opcode_vector = 6;
 
 constexpr uint8_t cli_opcode = 0xFA, sti_opcode = 0xFB;
+// clang-format off
+constexpr uint8_t aam_opcode          = 0xD4;  // AAM imm8: AL / imm8
+constexpr uint8_t group3_word_opcode  = 0xF7;  // TEST, NOT, NEG, MUL, IMUL, DIV, IDIV r/m16
+constexpr uint8_t idiv_reg_field      = 7;     // ... IDIV in its ModRM's reg field
+constexpr uint8_t operand_size_prefix = 0x66;
+constexpr uint16_t most_prefixes      = 14;    // an instruction is at most 15 bytes
+// clang-format on
 
 // The saved flags of an INT lie above the return address it pushed.
 constexpr uint16_t saved_flags_from_sp = 4;
@@ -182,7 +189,54 @@ struct Cpu::Run {
             return 1;
         }
         if (const auto vector = run.pc.service_at(cs, ip)) return run.serve(*vector) ? 0 : 1;
+        if (run.divides_on_the_host(cs, ip)) {
+            run.stop = CpuStop::divide_error;
+            run.exception = divide_error_vector;
+            return 1;
+        }
         return 0;
+    }
+
+    // Whether the instruction at cs:ip is one whose emulation divides on the
+    // host in a way that traps there, which would end the whole program:
+    // libx86emu leaves AAM 0 and a 16- or 32-bit IDIV of the least dividend
+    // (DX:AX = 8000:0000h, whose quotient never fits) to the host's divide.
+    // On the x86 each is a divide error, and here it is one before it runs.
+    bool divides_on_the_host(uint16_t cs, uint16_t ip) const {
+        const Memory& memory = pc.memory();
+        bool operand32 = false;  // real mode: 16-bit unless a 66h prefix says otherwise
+        for (uint16_t at = ip;; ++at) {
+            const uint8_t opcode = memory.read8(cs, at);
+            if (is_prefix(opcode)) {
+                if (opcode == operand_size_prefix) operand32 = true;
+                if (at - ip >= most_prefixes) return false;
+                continue;
+            }
+            const uint8_t next = memory.read8(cs, uint16_t(at + 1));
+            if (opcode == aam_opcode) return next == 0;
+            if (opcode != group3_word_opcode || (next >> 3 & 7) != idiv_reg_field) return false;
+            const auto& x = emu->x86;
+            return operand32 ? x.R_EDX == 0x80000000u && x.R_EAX == 0
+                             : x.R_DX == 0x8000 && x.R_AX == 0;
+        }
+    }
+    static constexpr bool is_prefix(uint8_t byte) {
+        switch (byte) {
+            case 0x26:
+            case 0x2E:
+            case 0x36:
+            case 0x3E:
+            case 0x64:
+            case 0x65:  // segments
+            case 0x66:
+            case 0x67:
+            case 0xF0:
+            case 0xF2:
+            case 0xF3:
+                return true;
+            default:
+                return false;
+        }
     }
 
     // CLI and STI go into the trace as the PC's own cli() and sti() put

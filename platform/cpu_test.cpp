@@ -209,6 +209,13 @@ const StopCase stop_cases[] = {
     {"invalid_opcode", {0x90, 0x0F, 0xFF, 0xCB},                CpuStop::invalid_opcode, 1},
     {"divide_error",   {0x31, 0xC9, 0xF7, 0xF1, 0xCB},          CpuStop::divide_error,   2},
     {"halt",           {0x90, 0xF4, 0xCB},                      CpuStop::halted,         1},
+    // Divides that the emulation would leave to the host, which traps on them.
+    {"aam_zero",       {0x90, 0xD4, 0x00, 0xCB},                CpuStop::divide_error,   1},
+    {"idiv_least",     {0xBA, 0x00, 0x80, 0x31, 0xC0, 0xB9, 0xFF, 0xFF,
+                        0xF7, 0xF9, 0xCB},                      CpuStop::divide_error,   8},
+    {"idiv32_least",   {0x66, 0xBA, 0x00, 0x00, 0x00, 0x80, 0x66, 0x31, 0xC0,
+                        0x66, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF,
+                        0x2E, 0x66, 0xF7, 0xF9, 0xCB},          CpuStop::divide_error,   15},
 };
 // clang-format on
 
@@ -234,6 +241,23 @@ TEST_P(CpuStops, EndsTheRunAndSaysWhereItStopped) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CpuStops, testing::ValuesIn(stop_cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CpuTest, DividesThatFitRunAsTheyDo) {
+    // IDIV of -32767 by -1 as 32 / 16 bits fits; AAM 10 splits 57 into 5, 7.
+    const CpuOutcome out = call({
+        0xBA, 0xFF, 0xFF,  // mov dx, FFFFh
+        0xB8, 0x01, 0x80,  // mov ax, 8001h   DX:AX = -32767
+        0xB9, 0xFF, 0xFF,  // mov cx, -1
+        0xF7, 0xF9,        // idiv cx
+        0x89, 0xC3,        // mov bx, ax
+        0xB0, 0x39,        // mov al, 57
+        0xD4, 0x0A,        // aam
+        0xCB,              // retf
+    });
+    EXPECT_EQ(out.stop, CpuStop::returned);
+    EXPECT_EQ(regs.bx, 32767);
+    EXPECT_EQ(regs.ax, 0x0507);
+}
 
 TEST_F(CpuTest, AServiceThatEndsTheProgramEndsTheRunAndThrowsOnAfterIt) {
     // INT 16h 00h waits for a key the silent frontend never gives.

@@ -220,6 +220,9 @@ class Dos {
     // as it is then, also when other programs append to the file at the same
     // time (O_APPEND). False for a handle that is no open file.
     bool append_only(uint16_t handle);
+    // The host descriptor behind a handle of a file (-1 for none): where the
+    // run time's held-back output can be written from a signal handler.
+    int host_descriptor(uint16_t handle) const;
 
     static constexpr int handle_count = 20;   // DOS's file table per process
     static constexpr int max_path = 128;      // longest name a caller passes

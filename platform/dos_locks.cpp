@@ -144,6 +144,11 @@ void Dos::lock_region(Regs& r) {
     f->locks.push_back(region);
 }
 
+int Dos::host_descriptor(uint16_t handle) const {
+    const OpenFile* f = handle < handles_.size() ? handles_[handle].get() : nullptr;
+    return f && f->device == Device::file ? f->fd : -1;
+}
+
 bool Dos::append_only(uint16_t handle) {
     OpenFile* f = file(handle);
     if (!f || f->device != Device::file) return false;

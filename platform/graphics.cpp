@@ -2,6 +2,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/bda.h"
 #include "platform/font.h"
@@ -45,7 +46,7 @@ struct PixelAt {
     uint8_t mask = 0;
 };
 
-PixelAt locate(const GraphicsMode& mode, int page, int x, int y) {
+[[gnu::always_inline]] inline PixelAt locate(const GraphicsMode& mode, int page, int x, int y) {
     const uint32_t page_start = uint32_t(page) * mode.page_bytes;
     switch (mode.layout) {
         case cga_banks: {
@@ -64,9 +65,9 @@ PixelAt locate(const GraphicsMode& mode, int page, int x, int y) {
     return {uint16_t(page_start + uint32_t(y) * mode.row_bytes + x), 0, 0xFF};
 }
 
-bool inside(const Pc& pc, const GraphicsMode& mode, int page, int x, int y) {
-    return x >= 0 && y >= 0 && x < mode.width && y < mode.height && page >= 0 &&
-           page < graphics_pages(pc);
+bool inside(const GraphicsMode& mode, int page, int x, int y) {
+    return unsigned(x) < unsigned(mode.width) && unsigned(y) < unsigned(mode.height) &&
+           unsigned(page) < unsigned(mode.pages);
 }
 
 const VideoCard& card(const Pc& pc) {
@@ -87,9 +88,15 @@ int cga_colour_index(const GraphicsMode* mode, uint8_t select, uint8_t colour) {
 }  // namespace
 
 const GraphicsMode* find_graphics_mode(uint8_t bios_mode) {
-    for (const auto& mode : modes)
-        if (mode.bios_mode == bios_mode) return &mode;
-    return nullptr;
+    // Every pixel asks: a table by mode number instead of a search.
+    static constexpr auto index_of = [] {
+        std::array<int8_t, 256> index{};
+        index.fill(-1);
+        for (size_t i = 0; i < std::size(modes); ++i) index[modes[i].bios_mode] = int8_t(i);
+        return index;
+    }();
+    const int index = index_of[bios_mode];
+    return index < 0 ? nullptr : &modes[index];
 }
 
 const GraphicsMode* graphics_mode(const Pc& pc) {
@@ -124,8 +131,8 @@ namespace {
 
 // The pixels of `at.mask` set to `colour` (already within the mode's
 // colours), or with `xor_colour` XORed with it.
-void put_pixels(Pc& pc, const GraphicsMode& mode, const PixelAt& at, uint8_t colour,
-                bool xor_colour) {
+[[gnu::always_inline]] inline void put_pixels(Pc& pc, const GraphicsMode& mode, const PixelAt& at,
+                                              uint8_t colour, bool xor_colour) {
     if (mode.layout == planar) {
         if (xor_colour) return pc.video_card().xor_planar(at.offset, at.mask, colour);
         return pc.video_card().put_planar(at.offset, at.mask, colour);
@@ -141,7 +148,7 @@ void put_pixels(Pc& pc, const GraphicsMode& mode, const PixelAt& at, uint8_t col
 
 void put_pixel(Pc& pc, int page, int x, int y, uint8_t colour, bool xor_colour) {
     const GraphicsMode* mode = graphics_mode(pc);
-    if (!mode || !inside(pc, *mode, page, x, y)) return;
+    if (!mode || !inside(*mode, page, x, y)) return;
     put_pixels(pc, *mode, locate(*mode, page, x, y), uint8_t(colour & (mode->colors - 1)),
                xor_colour);
 }
@@ -254,7 +261,7 @@ void scroll_characters(Pc& pc, int page, bool up, int lines, uint8_t colour, int
 
 int read_pixel(const Pc& pc, int page, int x, int y) {
     const GraphicsMode* mode = graphics_mode(pc);
-    if (!mode || !inside(pc, *mode, page, x, y)) return -1;
+    if (!mode || !inside(*mode, page, x, y)) return -1;
     const PixelAt at = locate(*mode, page, x, y);
     if (mode->layout == planar)
         return card(pc).planar_pixel(at.offset, at.mask) & (mode->colors - 1);

@@ -125,6 +125,23 @@ void Memory::put(uint32_t address, uint8_t value) {
     device_->write(address - device_first_, value);
 }
 
+void Memory::read_device(uint32_t address, std::span<uint8_t> out) const {
+    if (trace_ || address < device_first_ || address + out.size() > device_end_) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = load(uint32_t(address + i));
+        return;
+    }
+    device_->read_block(address - device_first_, out);
+}
+
+void Memory::write_device(uint32_t address, std::span<const uint8_t> in) {
+    if (trace_ || address < device_first_ || address + in.size() > device_end_) {
+        for (size_t i = 0; i < in.size(); ++i) put(uint32_t(address + i), in[i]);
+        return;
+    }
+    count_video_stores(address, in.size());
+    device_->write_block(address - device_first_, in);
+}
+
 void Memory::copy_through_device(uint16_t to_segment, uint16_t to, uint16_t from_segment,
                                  uint16_t from, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i)

@@ -27,6 +27,14 @@ class MemoryDevice {
   public:
     virtual uint8_t read(uint32_t offset) = 0;
     virtual void write(uint32_t offset, uint8_t value) = 0;
+    // Runs of bytes inside the window, as the single accesses one after
+    // another would make them; a device may do them faster.
+    virtual void read_block(uint32_t offset, std::span<uint8_t> out) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = read(uint32_t(offset + i));
+    }
+    virtual void write_block(uint32_t offset, std::span<const uint8_t> in) {
+        for (size_t i = 0; i < in.size(); ++i) write(uint32_t(offset + i), in[i]);
+    }
 
   protected:
     ~MemoryDevice() = default;
@@ -91,7 +99,7 @@ class Memory {
     void read_bytes(uint16_t segment, uint16_t offset, std::span<uint8_t> out) const {
         for_each_piece(segment, offset, out.size(), [&](uint32_t address, size_t done, size_t n) {
             if (on_device(address, n))
-                for (size_t i = 0; i < n; ++i) out[done + i] = load(uint32_t(address + i));
+                read_device(address, out.subspan(done, n));
             else
                 std::memcpy(out.data() + done, readable(address, n), n);
         });
@@ -215,6 +223,10 @@ class Memory {
     // accesses stay small.
     uint8_t load(uint32_t address) const;
     void put(uint32_t address, uint8_t value);
+    // Bytes that touch the device's window: a block for the device where
+    // they lie all inside it and no trace watches, else byte by byte.
+    void read_device(uint32_t address, std::span<uint8_t> out) const;
+    void write_device(uint32_t address, std::span<const uint8_t> in);
     // Whether `count` bytes at `address` touch the device's window.
     bool on_device(uint32_t address, size_t count) const {
         return address + count > device_first_ && address < device_end_;
@@ -226,10 +238,7 @@ class Memory {
                              uint16_t count);
     // Bytes that wrap neither the segment nor 1 MiB.
     void write_piece(uint32_t address, std::span<const uint8_t> piece) {
-        if (on_device(address, piece.size())) {
-            for (size_t i = 0; i < piece.size(); ++i) put(uint32_t(address + i), piece[i]);
-            return;
-        }
+        if (on_device(address, piece.size())) return write_device(address, piece);
         std::memcpy(writable(address, piece.size(), shown(piece.size(), piece.data())),
                     piece.data(), piece.size());
         count_video_stores(address, piece.size());

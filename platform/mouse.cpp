@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
 #include "platform/regs.h"
@@ -36,9 +37,14 @@ bool Mouse::pointer_visible() const {
 void Mouse::reset() {
     show_counter_ = -1;
     x_ = {(max_x + 1) / 2, 0, max_x};
-    y_ = {(max_y + 1) / 2, 0, max_y};
+    y_ = {(last_row() + 1) / 2, 0, last_row()};
     for (auto& c : presses_) c = {};
     for (auto& c : releases_) c = {};
+}
+
+int Mouse::last_row() const {
+    const GraphicsMode* mode = graphics_mode(pc_);
+    return mode ? mode->height - 1 : max_y;
 }
 
 void Mouse::move_to(int x, int y) {

@@ -25,6 +25,10 @@ class Mouse {
     void service(Regs& regs);
 
     static constexpr int max_x = 639, max_y = 199;  // the text screen's virtual size
+    // The virtual screen's last row in the current mode: 199 in text modes
+    // and on 200 lines, else the mode's last pixel row (349, 479); a reset
+    // takes it as the vertical range. Columns are 0-639 in every mode.
+    int last_row() const;
     // Virtual units a text cell spans: 8 a row, and 8 a column (16 on a
     // 40-column screen).
     static constexpr int units_per_row = 8;

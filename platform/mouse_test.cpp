@@ -35,6 +35,23 @@ TEST_F(MouseDriver, ResetReportsTheDriverAndCentresThePointer) {
     EXPECT_FALSE(mouse.pointer_visible());
 }
 
+TEST_F(MouseDriver, InAGraphicsModeTheVirtualScreenHasItsRows) {
+    struct Case {
+        uint8_t mode;
+        uint16_t last_row;
+    };
+    for (const Case c : {Case{0x13, 199}, Case{0x10, 349}, Case{0x12, 479}, Case{0x03, 199}}) {
+        Regs regs;
+        regs.ax = c.mode;  // INT 10h 00h
+        pc.interrupt(0x10, regs);
+        call(0);
+        EXPECT_EQ(call(3).dx, (c.last_row + 1) / 2) << int(c.mode);
+        call(4, 0, 639, 1000);  // set position past the bottom
+        EXPECT_EQ(call(3).dx, c.last_row) << int(c.mode);
+        EXPECT_EQ(call(3).cx, 639) << int(c.mode);
+    }
+}
+
 // The functions that report the pointer and the buttons let the frontend
 // read what the user did first, as a keyboard poll does; the others do not.
 TEST_F(MouseDriver, ReportsLookAtTheFrontendFirst) {

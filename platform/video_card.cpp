@@ -2,6 +2,7 @@
 // and the bytes of A0000h in a planar mode.
 #include "platform/video_card.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace qbkit::platform {
@@ -179,6 +180,32 @@ uint8_t VideoCard::read(uint32_t offset) {
         if (graphics_[gcreg::colour_dont_care] >> plane & 1)
             differs |= latch_[plane] ^ spread(graphics_[gcreg::colour_compare], plane);
     return uint8_t(~differs);
+}
+
+void VideoCard::read_block(uint32_t offset, std::span<uint8_t> out) {
+    offset &= plane_bytes - 1;
+    if (out.empty() || graphics_[gcreg::mode] & read_mode_bit || offset + out.size() > plane_bytes)
+        return MemoryDevice::read_block(offset, out);
+    allocate();
+    const uint8_t* plane = &planes_[(graphics_[gcreg::read_map] & 3) * plane_bytes];
+    std::copy_n(plane + offset, out.size(), out.data());
+    const uint32_t last = offset + uint32_t(out.size()) - 1;
+    for (int p = 0; p < plane_count; ++p) latch_[p] = planes_[p * plane_bytes + last];
+}
+
+void VideoCard::write_block(uint32_t offset, std::span<const uint8_t> in) {
+    offset &= plane_bytes - 1;
+    const bool as_they_are =
+        (graphics_[gcreg::mode] & write_mode_bits) == 0 && graphics_[gcreg::data_rotate] == 0 &&
+        (graphics_[gcreg::enable_set_reset] & sequencer_[seqreg::map_mask] & all_planes) == 0 &&
+        graphics_[gcreg::bit_mask] == 0xFF;
+    if (!as_they_are || offset + in.size() > plane_bytes)
+        return MemoryDevice::write_block(offset, in);
+    allocate();
+    for (int plane = 0; plane < plane_count; ++plane)
+        if (sequencer_[seqreg::map_mask] >> plane & 1)
+            std::copy(in.begin(), in.end(), planes_.begin() + plane * plane_bytes + offset);
+    ++changes_;
 }
 
 uint8_t VideoCard::logical(uint8_t data, uint8_t latch) const {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/config.h"
@@ -89,6 +90,10 @@ class VideoCard : public PortDevice, public MemoryDevice {
     // --- MemoryDevice: A0000h-AFFFFh in a planar mode.
     uint8_t read(uint32_t offset) override;
     void write(uint32_t offset, uint8_t value) override;
+    // Read mode 0, and write mode 0 storing the CPU's bytes as they are
+    // (no rotation, set/reset, function or bit mask): a copy per plane.
+    void read_block(uint32_t offset, std::span<uint8_t> out) override;
+    void write_block(uint32_t offset, std::span<const uint8_t> in) override;
 
     // --- state for the BIOS and the picture
     Adapter adapter() const { return adapter_; }

@@ -1,15 +1,16 @@
 DECLARE FUNCTION deep& (n%)
-' Strings and variables share the data segment: a large array takes room
-' strings could have had, strings filling it are Out of string space (and
-' leave no room for a DIM), and CLEAR ,,n gives the stack its size.
+' Strings and variables share the data segment: a large array of strings
+' takes room strings could have had, strings filling it are Out of string
+' space (and leave no room for a DIM), and CLEAR ,,n gives the stack its
+' size. Dynamic arrays of numbers live in far memory, which FRE(-1) tells.
 ON ERROR GOTO failed
 start& = FRE("")
 PRINT "string space at the start above 50000:"; start& > 50000
-PRINT "FRE(-1) the same room:"; FRE(-1) = start&; " FRE(-2):"; FRE(-2)
+PRINT "FRE(-1) far memory, more than the data segment:"; FRE(-1) > 65536; " FRE(-2):"; FRE(-2)
 PRINT "FRE(-2) less in a FUNCTION called 100 deep:"; deep(100) < FRE(-2)
-REDIM big%(15000)
+REDIM big$(7500)
 PRINT "a 30000-byte array takes it:"; start& - FRE("") >= 30000
-ERASE big%
+ERASE big$
 PRINT "and ERASE gives it back:"; FRE("") = start&
 ' Strings until the room is gone.
 DIM s$(100)
@@ -18,11 +19,11 @@ FOR i = 1 TO 100
   IF failed.at > 0 THEN EXIT FOR
 NEXT
 PRINT "strings of 1000 that fitted above 45:"; i - 1 > 45; " left below 1010:"; FRE("") < 1010
-REDIM more(1000)
+REDIM more$(1000)
 s$(1) = "": s$(2) = ""
 FRE0& = FRE(0): FREs& = FRE("")
 PRINT "FRE(0) before compaction below FRE of a string:"; FRE0& < FREs&
-REDIM more(500)
+REDIM more$(500)
 PRINT "with two strings gone the REDIM fits"
 ' CLEAR ,,n takes the stack's room from string space.
 CLEAR

@@ -335,6 +335,52 @@ TEST(Sidix, ASourceThatIsItsOwnOutputIsLeftAlone) {
     EXPECT_EQ(box.read("BUILD.BAT"), dos_text({"MASM C.QBA;"}));
 }
 
+// No copy and no batch file is written over a file the run reads or will
+// read: the list, a source listed before or after, a copy to assemble.
+TEST(Sidix, NothingTheRunReadsIsWrittenOver) {
+    Sandbox box;
+    const std::string list = dos_text({"X.ASM"});
+    box.write("X.QBA", list);  // the list is the copy X.ASM would make
+    box.write("X.ASM", routine);
+    const Outcome own_list = box.run("sidix", "X.QBA", "n");
+    ASSERT_EQ(own_list.status, 0) << own_list.err;
+    EXPECT_EQ(box.read("X.QBA"), list);
+    EXPECT_NE(own_list.out.find("X.ASM not converted: its output X.QBA is the list file"),
+              std::string::npos)
+        << own_list.out;
+
+    box.write("B.ASM", routine);
+    box.write("B.QBA", routine);  // listed after B.ASM, whose copy it would be
+    box.write("C.ASM", routine);
+    box.write("LIST.TXT", dos_text({"B.ASM", "B.QBA", "C.ASM"}));
+    // The batch named first as the list, then as C's copy, then anew.
+    const Outcome run = box.run("sidix", "LIST.TXT", "yLIST.TXT\nC.QBA\nGO\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(box.read("B.QBA"), routine);
+    EXPECT_NE(run.out.find("B.ASM not converted: its output B.QBA is a listed source"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(box.read("C.QBA"), converted_routine);
+    EXPECT_EQ(box.read("LIST.TXT"), dos_text({"B.ASM", "B.QBA", "C.ASM"}));
+    EXPECT_NE(run.out.find("LIST.TXT not written: it is the list file"), std::string::npos);
+    EXPECT_NE(run.out.find("C.QBA not written: it is a converted copy"), std::string::npos);
+    EXPECT_EQ(box.read("GO.BAT"), dos_text({"MASM C.QBA;"}));
+}
+
+// The copy of a source in a folder goes beside it, whatever dots the
+// folder's name holds.
+TEST(Sidix, TheCopyGoesBesideItsSource) {
+    Sandbox box;
+    box.write("SUB.D/C.ASM", routine);
+    box.write("SUB.QBA", "unrelated");
+    box.write("LIST.TXT", dos_text({"SUB.D\\C.ASM", "SUB.D\\C.ASM"}));
+    const Outcome run = box.run("sidix", "LIST.TXT", "yBUILD\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(box.read("SUB.D/C.QBA"), converted_routine);
+    EXPECT_EQ(box.read("SUB.QBA"), "unrelated");
+    EXPECT_EQ(box.read("BUILD.BAT"), dos_text({"MASM SUB.D\\C.QBA;", "MASM SUB.D\\C.QBA;"}));
+}
+
 TEST(Sidix, FailuresShowTheMessageAndKeepFinishedCopies) {
     struct Case {
         std::string_view list_line;

@@ -33,9 +33,10 @@ pane() { tm capture-pane -p -t check "$@" 2>/dev/null; }
 keys() { tm send-keys -t check "$@"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Starts SHELL_LINE in a new detached 80 x 25 session, without a status line.
+# Starts SHELL_LINE in a new detached session of 80 columns and ROWS rows
+# (25 unless given), without a status line.
 start_session() {
-    tm -f /dev/null new-session -d -s check -x 80 -y 25 "$1"
+    tm -f /dev/null new-session -d -s check -x 80 -y "${2:-25}" "$1"
     tm set -g status off
 }
 

@@ -85,9 +85,8 @@ Value address_value(uint16_t address) {
 
 }  // namespace
 
-// FRE: of a string, the room strings may take after compaction; -1 the
-// room for variables and arrays; -2 the stack left, as the part of the
-// stack's size (CLEAR ,,n) that the calls nested so far leave; of any other
+// FRE: of a string, the room strings may take after compaction; -1 the far
+// memory left for dynamic arrays; -2 the stack left below SP; of any other
 // number, the room below the strings as it is, without compaction.
 uint32_t Interpreter::free_memory(const Value& which) {
     if (which.is_string()) {
@@ -95,7 +94,7 @@ uint32_t Interpreter::free_memory(const Value& which) {
         return host_.string_space_free();
     }
     const double n = which.number();
-    if (n == -1) return host_.near_heap_free();
+    if (n == -1) return host_.far_free();
     if (n == -2) return host_.stack_free();
     return host_.string_space_gap();
 }
@@ -290,7 +289,7 @@ Value Interpreter::builtin(const Expr& e) {
         case Builtin::varptr:
             return address_value(address_of(*a[0]));
         case Builtin::varseg:
-            return address_value(ds_);
+            return address_value(place_of(*a[0]).segment);
         case Builtin::sadd:
             return address_value(host_.descriptor(address_of(*a[0])).offset);
         case Builtin::lbound:

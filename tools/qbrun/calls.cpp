@@ -86,15 +86,43 @@ void Interpreter::call(const Instr& in) {
         call_library(in);
 }
 
+namespace {
+
+// What a compiled call of a SUB, FUNCTION or DEF FN takes of the stack
+// besides its arguments' addresses and its frame: the far return address,
+// and BP, SI and DI saved by the procedure's entry.
+constexpr uint16_t call_overhead_bytes = 10;
+constexpr uint16_t argument_address_bytes = 2;
+
+uint16_t word_rounded(uint32_t bytes) {
+    return uint16_t((bytes + 1) & ~1u);
+}
+
+}  // namespace
+
 // The copies of values a library routine is given live on the stack
 // below SP while it runs, as the compiled CALL puts them there.
 void Interpreter::call_library(const Instr& in) {
-    std::vector<Value> values;
+    // A value, or an element of a far array (whose routine needs a near
+    // address): a copy on the stack, the element's copied back afterwards.
+    struct Copy {
+        Value value;
+        Storage storage;
+        std::optional<Place> back;
+    };
+    std::vector<Copy> copies;
     uint32_t bytes = 0;
     for (const ExprPtr& arg : in.args) {
-        if (arg->kind == ExprKind::whole_array || arg->is_reference()) continue;
-        values.push_back(eval(*arg));
-        bytes += (type_bytes(values.back().type) + 1u) & ~1u;
+        if (arg->kind == ExprKind::whole_array) continue;
+        if (arg->is_reference()) {
+            const Place at = place_of(*arg);
+            if (at.segment == ds_) continue;
+            copies.push_back({load(at, arg->var), arg->var, at});
+        } else {
+            const Value v = eval(*arg);
+            copies.push_back({v, v.type, std::nullopt});
+        }
+        bytes += word_rounded(copies.back().storage.bytes());
     }
     const uint16_t caller_sp = host_.stack_pointer();
     std::vector<uint16_t> strings;
@@ -110,38 +138,28 @@ void Interpreter::call_library(const Instr& in) {
     uint16_t at = host_.push_stack(uint16_t(bytes));
     host::Arguments arguments;
     arguments.reserve(signature_of(in.args).words());
-    size_t next_value = 0;
+    std::vector<uint16_t> copied_to;
+    auto copy = copies.begin();
     for (const ExprPtr& arg : in.args) {
         if (arg->kind == ExprKind::whole_array) {
             arguments.add_array(host_.array(array_of(arg->var).descriptor));
-        } else if (arg->is_reference()) {
+        } else if (arg->is_reference() && place_of(*arg).segment == ds_) {
             arguments.add(address_of(*arg));
         } else {
-            // A value, not a variable: the routine gets the address of a copy.
-            const Value& v = values[next_value++];
-            if (v.is_string()) strings.push_back(at);
-            store(at, v.type, v);
+            if (copy->storage.has_descriptor()) strings.push_back(at);
+            store(at, copy->storage, copy->value);
+            copied_to.push_back(at);
             arguments.add(at);
-            at = uint16_t(at + ((type_bytes(v.type) + 1u) & ~1u));
+            at = uint16_t(at + word_rounded(copy->storage.bytes()));
+            ++copy;
         }
     }
     const host::CallResult result = host_.call(in.text, arguments);
     if (!result.ok) throw CallError{result.message, &in};
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (copies[i].back)
+            store(*copies[i].back, copies[i].storage, load(copied_to[i], copies[i].storage));
 }
-
-namespace {
-
-// What a compiled call of a SUB, FUNCTION or DEF FN takes of the stack
-// besides its arguments' addresses and its frame: the far return address,
-// and BP, SI and DI saved by the procedure's entry.
-constexpr uint16_t call_overhead_bytes = 10;
-constexpr uint16_t argument_address_bytes = 2;
-
-uint16_t word_rounded(uint32_t bytes) {
-    return uint16_t((bytes + 1) & ~1u);
-}
-
-}  // namespace
 
 // A call's frame lives on the BASIC stack below SP, as QuickBASIC keeps it:
 // the arguments' addresses and the call's own words, then the copies of
@@ -164,6 +182,7 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
         uint16_t slot = 0;
         Storage storage;
         Value value;
+        std::optional<Place> back;  // an element of a far array, copied back on return
     };
     std::vector<Copy> copies;
     uint32_t frame_bytes =
@@ -180,11 +199,17 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
             array_object(arg.var);
             s = slot(arg.var);
         } else if (arg.is_reference() && Storage(arg.var) == Storage(param) && !p.by_value) {
-            s.address = address_of(arg);
+            const Place at = place_of(arg);
+            if (at.segment == ds_) {
+                s.address = at.offset;
+            } else {
+                copies.push_back({param.slot, param, load(at, arg.var), at});
+                frame_bytes += word_rounded(param.bytes());
+            }
         } else {
             if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
             if (param.is_record()) throw BasicError{err::type_mismatch};
-            copies.push_back({param.slot, param, convert(eval(arg), param.type)});
+            copies.push_back({param.slot, param, convert(eval(arg), param.type), std::nullopt});
             frame_bytes += word_rounded(param.bytes());
         }
     }
@@ -232,6 +257,8 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
             dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
     frame_ = &frame;
     execute(frame);
+    for (const Copy& c : copies)
+        if (c.back) store(*c.back, c.storage, load(frame.slots[c.slot].address, c.storage));
     return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type) : Value{};
 }
 

@@ -31,6 +31,7 @@ namespace err = host::basic_error;
 // shows the bits would otherwise hold the program for ever, beyond the
 // reach of Ctrl+Break.
 constexpr long wait_reads_before_timeout = 10'000'000;
+constexpr long wait_reads_between_looks = 4096 - 1;  // at the frontend: a mask
 
 int32_t in_range(int32_t value, int32_t low, int32_t high) {
     if (value < low || value > high) throw BasicError{err::illegal_function_call};
@@ -64,8 +65,10 @@ void Interpreter::run_wait(const Instr& in) {
     const uint16_t port = port_argument(*in.args[0]);
     const uint8_t mask = byte_argument(*in.args[1]);
     const uint8_t flip = in.args[2] ? byte_argument(*in.args[2]) : 0;
-    for (long reads = 0; ((pc.in(port) ^ flip) & mask) == 0; ++reads)
+    for (long reads = 0; ((pc.in(port) ^ flip) & mask) == 0; ++reads) {
         if (reads == wait_reads_before_timeout) throw BasicError{err::device_timeout};
+        if ((reads & wait_reads_between_looks) == 0) pc.frontend().busy();  // stays stoppable
+    }
 }
 
 void Interpreter::run_bsave(const Instr& in) {

@@ -142,16 +142,16 @@ uint32_t Interpreter::position_argument(const Expr& e) {
 // The bytes of a variable as GET and PUT move them: a string of variable
 // length gives its characters, any other its bytes in place.
 std::string Interpreter::variable_bytes(const Expr& variable) {
-    const uint16_t address = address_of(variable);
-    if (variable.var.has_descriptor()) return string_at(address);
-    return bytes_at(address, variable.var.bytes());
+    const Place at = place_of(variable);
+    if (variable.var.has_descriptor()) return string_at(at.offset);
+    return bytes_at(at, variable.var.bytes());
 }
 
 void Interpreter::set_variable_bytes(const Expr& variable, std::string bytes) {
-    const uint16_t address = address_of(variable);
-    if (variable.var.has_descriptor()) return store_string(address, bytes);
+    const Place at = place_of(variable);
+    if (variable.var.has_descriptor()) return store_string(at.offset, bytes);
     bytes.resize(variable.var.bytes(), '\0');
-    memory_.write_bytes(ds_, address,
+    memory_.write_bytes(at.segment, at.offset,
                         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 

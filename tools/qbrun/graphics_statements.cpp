@@ -252,9 +252,10 @@ host::Point Interpreter::last_graphics_point() {
 // the array alone) to the array's end.
 Interpreter::ArrayBytes Interpreter::array_bytes(const Expr& array) {
     const ArrayInfo& a = array_of(array.var);
-    const uint16_t start = array.kind == ExprKind::element ? element_address(array) : a.element0;
+    const uint16_t start =
+        array.kind == ExprKind::element ? element_place(array).offset : a.element0;
     const size_t end = size_t(a.element0) + size_t(a.count) * a.element_bytes;
-    return {ds_, start, end - start, a.element_bytes};
+    return {a.segment, start, end - start, a.element_bytes};
 }
 
 void Interpreter::run_pset(const Instr& in) {

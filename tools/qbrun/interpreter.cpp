@@ -157,42 +157,44 @@ void Interpreter::release_variable(uint16_t address, const Storage& storage) {
         host_.release(address, storage.bytes());
 }
 
-Value Interpreter::load(uint16_t address, const Storage& storage) const {
-    if (storage.fixed_bytes != 0) return Value::string(bytes_at(address, storage.fixed_bytes));
+Value Interpreter::load(Place at, const Storage& storage) const {
+    const auto [segment, address] = at;
+    if (storage.fixed_bytes != 0) return Value::string(bytes_at(at, storage.fixed_bytes));
     switch (storage.type) {
         case Type::integer:
-            return Value::integer(int16_t(memory_.read16(ds_, address)));
+            return Value::integer(int16_t(memory_.read16(segment, address)));
         case Type::long_:
-            return Value::long_(int32_t(memory_.read32(ds_, address)));
+            return Value::long_(int32_t(memory_.read32(segment, address)));
         case Type::single:
-            return Value::single(std::bit_cast<float>(memory_.read32(ds_, address)));
+            return Value::single(std::bit_cast<float>(memory_.read32(segment, address)));
         case Type::double_: {
-            const uint64_t low = memory_.read32(ds_, address);
-            const uint64_t high = memory_.read32(ds_, uint16_t(address + 4));
+            const uint64_t low = memory_.read32(segment, address);
+            const uint64_t high = memory_.read32(segment, uint16_t(address + 4));
             return Value::double_(std::bit_cast<double>(low | high << 32));
         }
         case Type::string:
             break;
     }
-    return Value::string(string_at(address));
+    return Value::string(string_at(address));  // descriptors are in the data segment
 }
 
-void Interpreter::store(uint16_t address, const Storage& storage, const Value& v) {
-    if (storage.fixed_bytes != 0) return store_in_place(address, storage, to_string_ref(v));
+void Interpreter::store(Place at, const Storage& storage, const Value& v) {
+    const auto [segment, address] = at;
+    if (storage.fixed_bytes != 0) return store_in_place(at, storage, to_string_ref(v));
     switch (storage.type) {
         case Type::integer:
-            memory_.write16(ds_, address, uint16_t(to_integer(v)));
+            memory_.write16(segment, address, uint16_t(to_integer(v)));
             return;
         case Type::long_:
-            memory_.write32(ds_, address, uint32_t(to_long(v)));
+            memory_.write32(segment, address, uint32_t(to_long(v)));
             return;
         case Type::single:
-            memory_.write32(ds_, address, std::bit_cast<uint32_t>(to_single(v)));
+            memory_.write32(segment, address, std::bit_cast<uint32_t>(to_single(v)));
             return;
         case Type::double_: {
             const uint64_t bits = std::bit_cast<uint64_t>(to_double(v));
-            memory_.write32(ds_, address, uint32_t(bits));
-            memory_.write32(ds_, uint16_t(address + 4), uint32_t(bits >> 32));
+            memory_.write32(segment, address, uint32_t(bits));
+            memory_.write32(segment, uint16_t(address + 4), uint32_t(bits >> 32));
             return;
         }
         case Type::string:
@@ -208,36 +210,40 @@ void Interpreter::store_string(uint16_t descriptor, std::string_view bytes) {
 
 // A fixed-length string takes a value cut or padded with blanks to its
 // length; a record takes the bytes of a record of its TYPE.
-void Interpreter::store_in_place(uint16_t address, const Storage& storage, std::string_view bytes) {
+void Interpreter::store_in_place(Place at, const Storage& storage, std::string_view bytes) {
     const size_t n = storage.fixed_bytes;
     if (storage.is_record() && bytes.size() != n) throw BasicError{err::type_mismatch};
     const size_t kept = std::min(bytes.size(), n);
-    memory_.write_bytes(ds_, address,
+    memory_.write_bytes(at.segment, at.offset,
                         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), kept));
-    for (size_t i = kept; i < n; ++i) memory_.write8(ds_, uint16_t(address + i), ' ');
+    if (kept < n) memory_.fill(at.segment, uint16_t(at.offset + kept), uint32_t(n - kept), ' ');
 }
 
-host::StringDescriptor Interpreter::characters_of(const Expr& reference) {
-    const uint16_t address = address_of(reference);
-    if (reference.var.has_descriptor()) return host_.descriptor(address);
-    return {reference.var.fixed_bytes, address};
+Interpreter::Characters Interpreter::characters_of(const Expr& reference) {
+    const Place at = place_of(reference);
+    if (reference.var.has_descriptor()) {
+        const host::StringDescriptor d = host_.descriptor(at.offset);
+        return {{ds_, d.offset}, d.length};
+    }
+    return {at, reference.var.fixed_bytes};
 }
 
-std::string Interpreter::bytes_at(uint16_t address, uint16_t count) const {
+std::string Interpreter::bytes_at(Place at, uint16_t count) const {
     std::string out(count, '\0');
-    memory_.read_bytes(ds_, address, std::span(reinterpret_cast<uint8_t*>(out.data()), count));
+    memory_.read_bytes(at.segment, at.offset,
+                       std::span(reinterpret_cast<uint8_t*>(out.data()), count));
     return out;
 }
 
 std::string Interpreter::string_at(uint16_t descriptor) const {
     const host::StringDescriptor d = host_.descriptor(descriptor);
-    return bytes_at(d.offset, d.length);
+    return bytes_at({ds_, d.offset}, d.length);
 }
 
 std::optional<std::string_view> Interpreter::text_in_place(const Expr& e) {
     if (!readable_in_place(e)) return std::nullopt;
-    const host::StringDescriptor d = characters_of(e);
-    const uint8_t* bytes = memory_.bytes_at(ds_, d.offset, d.length);
+    const Characters d = characters_of(e);
+    const uint8_t* bytes = memory_.bytes_at(d.at.segment, d.at.offset, d.length);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes), d.length);
 }
@@ -281,11 +287,13 @@ bool Interpreter::readable_in_place(const Expr& e) {
            placed_quietly(e);
 }
 
-uint16_t Interpreter::address_of(const Expr& reference) {
-    if (reference.kind == ExprKind::element) return element_address(reference);
-    if (reference.kind == ExprKind::field)
-        return uint16_t(address_of(*reference.args[0]) + reference.offset);
-    return slot(reference.var).address;
+Interpreter::Place Interpreter::place_of(const Expr& reference) {
+    if (reference.kind == ExprKind::element) return element_place(reference);
+    if (reference.kind == ExprKind::field) {
+        const Place record = place_of(*reference.args[0]);
+        return {record.segment, uint16_t(record.offset + reference.offset)};
+    }
+    return {ds_, slot(reference.var).address};
 }
 
 Interpreter::ArrayInfo& Interpreter::array_of(const VarRef& ref) {
@@ -305,7 +313,7 @@ Interpreter::ArrayInfo& Interpreter::array_object(Slot& s, const Storage& storag
     return *s.array;
 }
 
-uint16_t Interpreter::element_address(const Expr& element) {
+Interpreter::Place Interpreter::element_place(const Expr& element) {
     ArrayInfo& a = array_of(element.var);
     if (element.args.size() != a.extent.size()) throw BasicError{err::subscript_out_of_range};
     // Column-major, as QuickBASIC stores arrays: the first subscript varies fastest.
@@ -316,7 +324,7 @@ uint16_t Interpreter::element_address(const Expr& element) {
         index += uint32_t(i) * scale;
         scale *= uint32_t(a.extent[d]);
     }
-    return uint16_t(a.element0 + index * a.element_bytes);
+    return {a.segment, uint16_t(a.element0 + index * a.element_bytes)};
 }
 
 void Interpreter::dimension(const Instr& in) {
@@ -400,9 +408,15 @@ void Interpreter::allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bou
     }
     a.element_bytes = a.storage.bytes();
     if (count * a.element_bytes > 0xFFFF) throw BasicError{err::out_of_memory};
-    a.descriptor = host_.new_array(a.element_bytes, uint16_t(count), int16_t(lower[0]),
-                                   a.storage.has_descriptor());
-    a.element0 = host_.array(a.descriptor).element0;
+    // Dynamic arrays of numbers and records live in far memory, each in its
+    // own segment; static ones and arrays of strings in the data segment.
+    const bool far = !a.is_static && !a.storage.has_descriptor();
+    a.descriptor = far ? host_.new_far_array(a.element_bytes, uint32_t(count), int16_t(lower[0]))
+                       : host_.new_array(a.element_bytes, uint16_t(count), int16_t(lower[0]),
+                                         a.storage.has_descriptor());
+    const host::ArrayDescriptor d = host_.array(a.descriptor);
+    a.element0 = d.element0;
+    a.segment = d.segment;
     a.count = uint32_t(count);
     a.lower = std::move(lower);
     a.extent = std::move(extent);
@@ -417,8 +431,7 @@ void Interpreter::clear_strings(ArrayInfo& a) {
 
 void Interpreter::release_elements(ArrayInfo& a) {
     clear_strings(a);
-    host_.release(a.element0, uint16_t(a.count * a.element_bytes));
-    host_.release(a.descriptor, host::array_descriptor_words * 2);
+    host_.free_array(a.descriptor);
     a.dimensioned = false;
     a.count = 0;
     a.lower.clear();
@@ -439,9 +452,9 @@ Value Interpreter::eval(const Expr& e) {
         case ExprKind::variable:
             return load(slot(e.var).address, e.var);
         case ExprKind::element:
-            return load(element_address(e), e.var);
+            return load(element_place(e), e.var);
         case ExprKind::field:
-            return load(address_of(e), e.var);
+            return load(place_of(e), e.var);
         case ExprKind::paren:
             return eval(*e.args[0]);
         case ExprKind::unary:
@@ -513,7 +526,7 @@ std::string Interpreter::eval_string(const Expr& e) {
 }
 
 void Interpreter::assign(const Expr& target, const Value& v) {
-    store(address_of(target), target.var, v);
+    store(place_of(target), target.var, v);
 }
 
 // --- execution
@@ -956,33 +969,34 @@ void Interpreter::run_def_seg(const Instr& in) {
 
 void Interpreter::run_swap(const Instr& in) {
     const Expr &first = *in.args[0], &second = *in.args[1];
-    const uint16_t a = address_of(first), b = address_of(second);
+    const Place a = place_of(first), b = place_of(second);
     const Value va = load(a, first.var), vb = load(b, second.var);
     store(a, first.var, vb);
     store(b, second.var, va);
 }
 
 void Interpreter::run_mid_assign(const Instr& in) {
-    const host::StringDescriptor d = characters_of(*in.target);
     const int32_t start = eval_long(*in.args[0]);
     const int32_t length = in.args[1] ? eval_long(*in.args[1]) : 0x7FFF;
     const std::string text = eval_string(*in.args[2]);
+    // Where the characters are, once nothing left to evaluate can move them.
+    const Characters d = characters_of(*in.target);
     if (start < 1 || start > d.length || length < 0) throw BasicError{err::illegal_function_call};
     // In place: the string keeps its length and its characters' address.
     const size_t n = std::min({text.size(), size_t(d.length - (start - 1)), size_t(length)});
-    memory_.write_bytes(ds_, uint16_t(d.offset + start - 1),
+    memory_.write_bytes(d.at.segment, uint16_t(d.at.offset + start - 1),
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), n));
 }
 
 // LSET and RSET: the target keeps its length and takes the value at its
 // left or right, the rest blanks.
 void Interpreter::set_justified(const Instr& in, bool right) {
-    const host::StringDescriptor d = characters_of(*in.target);
     std::string text = to_string_ref(eval(*in.args[0]));
+    const Characters d = characters_of(*in.target);
     text.resize(std::min<size_t>(text.size(), d.length));
     const size_t blanks = d.length - text.size();
     text.insert(right ? text.begin() : text.end(), blanks, ' ');
-    memory_.write_bytes(ds_, d.offset,
+    memory_.write_bytes(d.at.segment, d.at.offset,
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 

@@ -74,6 +74,7 @@ class Interpreter {
     };
     struct ArrayInfo {
         uint16_t descriptor = 0;
+        uint16_t segment = 0;  // of the elements: the data segment, or one in far memory
         uint16_t element0 = 0;
         uint16_t element_bytes = 0;
         Storage storage;
@@ -105,13 +106,32 @@ class Interpreter {
     void placed_at(int line, const std::function<void()>& place);
     uint16_t allocate_variable(const Storage& storage);
     void release_variable(uint16_t address, const Storage& storage);
-    Value load(uint16_t address, const Storage& storage) const;
-    void store(uint16_t address, const Storage& storage, const Value& v);
-    void store_in_place(uint16_t address, const Storage& storage, std::string_view bytes);
-    std::string bytes_at(uint16_t address, uint16_t count) const;
+    // Where a value lies: in the data segment, or in the far memory of a
+    // dynamic array.
+    struct Place {
+        uint16_t segment = 0;
+        uint16_t offset = 0;
+    };
+    Value load(Place at, const Storage& storage) const;
+    Value load(uint16_t address, const Storage& storage) const {
+        return load(Place{ds_, address}, storage);
+    }
+    void store(Place at, const Storage& storage, const Value& v);
+    void store(uint16_t address, const Storage& storage, const Value& v) {
+        store(Place{ds_, address}, storage, v);
+    }
+    void store_in_place(Place at, const Storage& storage, std::string_view bytes);
+    std::string bytes_at(Place at, uint16_t count) const;
+    std::string bytes_at(uint16_t address, uint16_t count) const {
+        return bytes_at(Place{ds_, address}, count);
+    }
     // Where the characters of a string reference are, and how many: behind
     // its descriptor, or in place (a fixed-length string, a record).
-    host::StringDescriptor characters_of(const Expr& reference);
+    struct Characters {
+        Place at;
+        uint16_t length = 0;
+    };
+    Characters characters_of(const Expr& reference);
     void store_string(uint16_t descriptor, std::string_view bytes);
     std::string string_at(uint16_t descriptor) const;
     // The characters of a string variable, element or field where they
@@ -130,9 +150,12 @@ class Interpreter {
     const Slot& slot(const VarRef& ref) const {
         return ref.global ? globals_[ref.index] : frame_->slots[ref.index];
     }
-    // The address a reference (variable or element) stands for.
-    uint16_t address_of(const Expr& reference);
-    uint16_t element_address(const Expr& element);
+    // The place a reference (variable, element or field) stands for.
+    Place place_of(const Expr& reference);
+    Place element_place(const Expr& element);
+    // The same, where it must be in the data segment (a reference handed
+    // to a routine or a SUB, a string's descriptor).
+    uint16_t address_of(const Expr& reference) { return place_of(reference).offset; }
     ArrayInfo& array_of(const VarRef& ref);  // a dimensioned array
     // The slot's array object, made undimensioned when it has none, so that
     // a SUB that dimensions an array it is given does so for its caller too.

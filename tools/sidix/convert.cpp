@@ -134,8 +134,12 @@ std::string complete_batch_name(std::string_view name) {
     return std::string(name) + std::string(batch_extension);
 }
 
+// The copy goes beside its source: the folder stays, and the first dot is
+// looked for in the file's own name (SUB.D\C.ASM gives SUB.D\C.QBA).
 std::string output_name(std::string_view source) {
-    return std::string(before_first_dot(source)) + std::string(output_extension);
+    const size_t name_start = source.find_last_of("\\/:") + 1;  // 0 without a folder
+    return std::string(source.substr(0, name_start)) +
+           std::string(before_first_dot(source.substr(name_start))) + std::string(output_extension);
 }
 
 bool accepted(std::string_view name) {

@@ -155,6 +155,8 @@ TEST(SidixNames, SourceBatchAndOutputNames) {
     EXPECT_EQ(output_name("TEST.ASM"), "TEST.QBA");
     EXPECT_EQ(output_name("A.B.ASM"), "A.QBA");
     EXPECT_EQ(output_name("test.X"), "test.QBA");
+    EXPECT_EQ(output_name("SUB.D\\C.ASM"), "SUB.D\\C.QBA");  // beside its source
+    EXPECT_EQ(output_name("D:..\\A.B.ASM"), "D:..\\A.QBA");
     EXPECT_EQ(batch_line("TEST.ASM"), "MASM TEST.QBA;");
 }
 

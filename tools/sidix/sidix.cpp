@@ -7,7 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "session/command_line.h"
 #include "host/console.h"
 #include "host/directory.h"
 #include "host/errors.h"
@@ -15,6 +14,7 @@
 #include "host/host.h"
 #include "host/runtime.h"
 #include "platform/dos.h"
+#include "session/command_line.h"
 #include "tools/sidix/convert.h"
 
 namespace qbkit::sidix {
@@ -83,6 +83,7 @@ class Sidix {
 
     void reset() {
         files_.close_all();
+        list_name_.clear();
         names_.fill({});
         converted_.fill(false);
         last_index_ = 0;
@@ -100,6 +101,7 @@ class Sidix {
     }
 
     void gather_from_list(const std::string& list) {
+        list_name_ = list;
         open(list_file, list, host::FileMode::input);
         do {
             names_[last_index_] = complete_source_name(files_.line_input(list_file));
@@ -123,6 +125,7 @@ class Sidix {
     // --- one source file
 
     void process(int index) {
+        current_ = index;
         const std::string& source = names_[index];
         set_colour(status_colour);
         console_.locate(status_row, 1);
@@ -132,10 +135,10 @@ class Sidix {
 
         open(source_file, source, host::FileMode::input);
         const std::string output = output_name(source);
-        if (same_file(source, output)) {
+        if (const std::string_view input = input_of_the_run(output); !input.empty()) {
             files_.close(source_file);
             set_colour(warning_colour);
-            echo({source + " not converted: its output " + output + " is the file itself"});
+            echo({source + " not converted: its output " + output + " is " + std::string(input)});
             return;
         }
         open(output_file, output, host::FileMode::output);
@@ -148,6 +151,22 @@ class Sidix {
         converted_[index] = true;
         if (pushes_ > 1 || pops_ > 1) report_multiple_sets(output);
         files_.close_all();
+    }
+
+    // What the run reads or will read that creating `name` would write
+    // over, as a phrase ("" for none): the list, a listed source, or a copy
+    // the batch file assembles.
+    std::string_view input_of_the_run(std::string_view name, bool copies_too = false) const {
+        if (!list_name_.empty() && same_file(name, list_name_)) return "the list file";
+        const int last = std::max(last_index_, current_);  // slot 0 is tried with N = -1
+        for (int index = 0; index <= last; ++index) {
+            if (names_[index].empty()) continue;
+            if (same_file(name, names_[index]))
+                return index == current_ ? "the file itself" : "a listed source";
+            if (copies_too && converted_[index] && same_file(name, output_name(names_[index])))
+                return "a converted copy";
+        }
+        return "";
     }
 
     // Whether creating `output` would truncate `source`: DOS names are
@@ -249,8 +268,15 @@ class Sidix {
         }
     }
 
+    // A name that would write over the list, a source or a copy is asked for again.
     void write_batch() {
-        const std::string name = complete_batch_name(console_.line_input(batch_prompt));
+        std::string name = complete_batch_name(console_.line_input(batch_prompt));
+        for (std::string_view input; !(input = input_of_the_run(name, true)).empty();) {
+            set_colour(warning_colour);
+            echo({name + " not written: it is " + std::string(input)});
+            set_colour(question_colour);
+            name = complete_batch_name(console_.line_input(batch_prompt));
+        }
         open(batch_file, name, host::FileMode::output);
         for (int index = 0; index <= last_index_; ++index) {
             if (converted_[index]) files_.print_line(batch_file, batch_line(names_[index]));
@@ -264,6 +290,8 @@ class Sidix {
     std::array<std::string, name_slots> names_{};
     std::array<bool, name_slots> converted_{};  // left out of the batch when not
     int last_index_ = 0;                        // N: the last valid name
+    int current_ = 0;                           // K: the name being processed
+    std::string list_name_;                     // the list file's, when there is one
     int pushes_ = 0;
     int pops_ = 0;
     std::string line_;    // reused for every source line
