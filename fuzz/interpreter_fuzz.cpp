@@ -1,12 +1,16 @@
-// qbrun on any program and key script, with all four libraries loaded. A
-// run ends at its end, at one of the program's own errors, at the end of the
-// keys or at the step limit; anything else escaping is a fault.
+// qbrun on any program and key script, with all four libraries loaded and
+// QuickBASIC's own INTERRUPT and ABSOLUTE. A run ends at its end, at one of
+// the program's own errors, at the end of the keys or at the step limit;
+// anything else escaping is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "fuzz/sandbox.h"
+#include "host/qb_library.h"
+#include "platform/cpu.h"
 #include "platform/exit.h"
 #include "tools/qbrun/chain.h"
 #include "tools/qbrun/interpreter.h"
@@ -19,11 +23,24 @@ namespace {
 
 // Enough for any test program; a runaway one ends in a few milliseconds.
 constexpr uint64_t step_limit = 100'000;
+constexpr uint64_t machine_code_steps = 20'000;  // of each CALL ABSOLUTE
+
+// The libraries qbrun loads: the four, and QuickBASIC's own routines.
+const std::vector<const host::Library*>& loaded() {
+    static const std::vector<const host::Library*> libraries = [] {
+        std::vector<const host::Library*> all(qbrun::known_libraries().begin(),
+                                              qbrun::known_libraries().end());
+        all.push_back(&host::qb_library());
+        return all;
+    }();
+    return libraries;
+}
 
 void run(qbrun::Program program, std::string_view keys) {
     fuzz::Sandbox sandbox(keys);
-    for (const host::Library* library : qbrun::known_libraries()) sandbox.host().load(*library);
-    qbrun::ProgramRunner runner(std::move(program), sandbox.host(), qbrun::known_libraries());
+    for (const host::Library* library : loaded()) sandbox.host().load(*library);
+    sandbox.host().pc().processor().set_step_budget(machine_code_steps);
+    qbrun::ProgramRunner runner(std::move(program), sandbox.host(), loaded());
     runner.limit_steps(step_limit);
     try {
         runner.run();
@@ -44,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const qbrun::SyntaxError&) {
         return 0;
     }
-    if (qbrun::check_library_calls(program, qbrun::known_libraries())) return 0;
+    if (qbrun::check_library_calls(program, loaded())) return 0;
     run(std::move(program), keys);
     return 0;
 }
