@@ -2,6 +2,7 @@
 // way out whatever way the program ends.
 #include "session/session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,16 @@ using frontend::Stream, frontend::Terminal, frontend::terminal_emergency_restore
 using frontend::write_screen_dump;
 
 namespace {
+
+// A script from a file or a device such as /dev/null never makes a read wait;
+// one from a pipe or a terminal may.
+Stream::Script script_kind() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0) return Stream::Script::may_wait;
+    const bool never_waits =
+        S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(STDIN_FILENO));
+    return never_waits ? Stream::Script::never_waits : Stream::Script::may_wait;
+}
 
 // clang-format off
 constexpr int run_time_error_status   = 1;   // an unhandled BASIC run-time error
@@ -186,7 +197,7 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     } catch (const std::exception& error) {
         std::cerr << error.what() << "; writing the console text instead\n";
     }
-    if (!terminal) stream = std::make_unique<Stream>(pc, std::cin, std::cout);
+    if (!terminal) stream = std::make_unique<Stream>(pc, std::cin, std::cout, script_kind());
     pc.set_frontend(terminal ? static_cast<platform::FrontendLink*>(terminal.get()) : stream.get());
     install_signal_handlers(terminal ? terminal_emergency_restore : nullptr);
 
@@ -199,6 +210,8 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
 
     if (terminal) terminal->restore();
     try {
+        // The last line of the console text ends before a message follows it.
+        if (stream && !ending.message.empty()) pc.end_console_line();
         if (stream) stream->flush();  // the console text before any message
     } catch (const platform::ProgramExit& exit) {
         add_line(ending.message, exit.message);
