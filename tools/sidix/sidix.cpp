@@ -178,9 +178,7 @@ class Sidix {
         const auto source_path = dos.host_path(source);
         const auto output_path = dos.host_path(output);
         if (!source_path || !output_path) return false;
-        std::error_code ignored;
-        return *source_path == *output_path ||
-               std::filesystem::equivalent(*source_path, *output_path, ignored);
+        return *source_path == *output_path || dos.same_file(source, output);
     }
 
     void convert(const std::string& line) {
