@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cstdint>
 #include <new>
 
 #include "host/directory.h"
@@ -585,6 +587,10 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             break;
         }
         case Op::for_next: {
+            if (in.target->kind == ExprKind::variable) {
+                if (next_in_place(in, frame)) next = in.target_pc;
+                break;
+            }
             const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.hidden + 1]);
             assign(*in.target, v);
             if (for_continues(in, frame, convert(v, in.target->var.type))) next = in.target_pc;
@@ -690,6 +696,61 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
     }
     frame.pc = next;
     return Flow::next;
+}
+
+namespace {
+
+// One step of a FOR loop of the type T: the counter moved by the step,
+// in the arithmetic and with the overflow of its type, and whether the
+// loop goes on.
+template <typename T, typename Wide>
+bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
+    const Wide moved = Wide(counter) + Wide(step);
+    if (!(moved >= low && moved <= high)) throw BasicError{err::overflow};
+    counter = T(moved);
+    return step >= 0 ? counter <= limit : counter >= limit;
+}
+
+}  // namespace
+
+// NEXT of a simple variable: its bytes read and written where it lies, the
+// step and limit as FOR worked them out, no value made between.
+bool Interpreter::next_in_place(const Instr& in, Frame& frame) {
+    const uint16_t at = slot(in.target->var).address;
+    const Value& limit = frame.hidden[in.hidden];
+    const Value& step = frame.hidden[in.hidden + 1];
+    switch (in.target->var.type) {
+        case Type::integer: {
+            int16_t v = int16_t(memory_.read16(ds_, at));
+            const bool goes_on = counted_step<int16_t, int32_t>(
+                v, int16_t(step.i), int16_t(limit.i), INT16_MIN, INT16_MAX);
+            memory_.write16(ds_, at, uint16_t(v));
+            return goes_on;
+        }
+        case Type::long_: {
+            int32_t v = int32_t(memory_.read32(ds_, at));
+            const bool goes_on =
+                counted_step<int32_t, int64_t>(v, step.i, limit.i, INT32_MIN, INT32_MAX);
+            memory_.write32(ds_, at, uint32_t(v));
+            return goes_on;
+        }
+        case Type::single: {
+            float v = std::bit_cast<float>(memory_.read32(ds_, at));
+            const bool goes_on = counted_step<float, float>(v, step.f, limit.f, -FLT_MAX, FLT_MAX);
+            memory_.write32(ds_, at, std::bit_cast<uint32_t>(v));
+            return goes_on;
+        }
+        case Type::double_: {
+            double v = load(at, in.target->var).d;
+            const bool goes_on =
+                counted_step<double, double>(v, step.d, limit.d, -DBL_MAX, DBL_MAX);
+            store(at, in.target->var, Value::double_(v));
+            return goes_on;
+        }
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
 }
 
 bool Interpreter::for_continues(const Instr& in, Frame& frame, const Value& v) {

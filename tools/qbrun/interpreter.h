@@ -190,6 +190,7 @@ class Interpreter {
     bool handle_error(int code, Frame& frame);
     void resume(const Instr& in, Frame& frame);
     bool for_continues(const Instr& in, Frame& frame, const Value& v);
+    bool next_in_place(const Instr& in, Frame& frame);
     bool case_matches(const Instr& in, Frame& frame);
     void print(const Instr& in);
     void input(const Instr& in);
