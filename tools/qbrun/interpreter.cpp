@@ -448,6 +448,10 @@ void Interpreter::free_array(ArrayInfo& array) {
 // --- evaluation
 
 Value Interpreter::eval(const Expr& e) {
+    if (e.whole && e.kind != ExprKind::constant) {
+        const int32_t v = eval_whole(e);
+        return *e.whole == Type::integer ? Value::integer(v) : Value::long_(v);
+    }
     switch (e.kind) {
         case ExprKind::constant:
             return e.constant;
@@ -521,6 +525,93 @@ Value Interpreter::string_binary_in_place(const Expr& e) {
     throw BasicError{err::type_mismatch};
 }
 
+namespace {
+
+// A whole number of the type, or Overflow.
+int32_t whole_in(Type type, int64_t v) {
+    const bool fits =
+        type == Type::integer ? v >= INT16_MIN && v <= INT16_MAX : v >= INT32_MIN && v <= INT32_MAX;
+    if (!fits) throw BasicError{err::overflow};
+    return int32_t(v);
+}
+
+}  // namespace
+
+// An expression of whole numbers (Expr::whole) in whole numbers throughout,
+// with the overflow of the type of each operation, as binary() works it.
+int32_t Interpreter::eval_whole(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::constant:
+            return e.constant.i;
+        case ExprKind::variable: {
+            const uint16_t at = slot(e.var).address;
+            return e.var.type == Type::integer ? int16_t(memory_.read16(ds_, at))
+                                               : int32_t(memory_.read32(ds_, at));
+        }
+        case ExprKind::element: {
+            const Place at = element_place(e);
+            return e.var.type == Type::integer ? int16_t(memory_.read16(at.segment, at.offset))
+                                               : int32_t(memory_.read32(at.segment, at.offset));
+        }
+        case ExprKind::paren:
+            return eval_whole(*e.args[0]);
+        case ExprKind::unary: {
+            const int64_t v = eval_whole(*e.args[0]);
+            return e.unary_op == UnaryOp::negate ? whole_in(*e.whole, -v) : int32_t(~v);
+        }
+        case ExprKind::binary:
+            break;
+        case ExprKind::field:
+        case ExprKind::whole_array:
+        case ExprKind::builtin:
+        case ExprKind::user_function:
+            throw BasicError{err::type_mismatch};
+    }
+    const int64_t a = eval_whole(*e.args[0]);
+    const int64_t b = eval_whole(*e.args[1]);
+    const Type type = *e.whole;
+    switch (e.binary_op) {
+        case BinaryOp::add:
+            return whole_in(type, a + b);
+        case BinaryOp::subtract:
+            return whole_in(type, a - b);
+        case BinaryOp::multiply:
+            return whole_in(type, a * b);
+        case BinaryOp::int_divide:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return whole_in(type, a / b);
+        case BinaryOp::mod:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return whole_in(type, a % b);
+        case BinaryOp::equal:
+            return a == b ? -1 : 0;
+        case BinaryOp::not_equal:
+            return a != b ? -1 : 0;
+        case BinaryOp::less:
+            return a < b ? -1 : 0;
+        case BinaryOp::less_equal:
+            return a <= b ? -1 : 0;
+        case BinaryOp::greater:
+            return a > b ? -1 : 0;
+        case BinaryOp::greater_equal:
+            return a >= b ? -1 : 0;
+        case BinaryOp::and_:
+            return int32_t(a & b);
+        case BinaryOp::or_:
+            return int32_t(a | b);
+        case BinaryOp::xor_:
+            return int32_t(a ^ b);
+        case BinaryOp::eqv:
+            return int32_t(~(a ^ b));
+        case BinaryOp::imp:
+            return int32_t(~a | b);
+        case BinaryOp::power:
+        case BinaryOp::divide:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
 std::string Interpreter::eval_string(const Expr& e) {
     Value v = eval(e);
     if (!v.is_string()) throw BasicError{err::type_mismatch};
@@ -572,9 +663,13 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::jump:
             next = in.target_pc;
             break;
-        case Op::jump_if_false:
-            if (truth(eval(*in.args[0])) == in.jump_when_true) next = in.target_pc;
+        case Op::jump_if_false: {
+            const Expr& condition = *in.args[0];
+            const bool holds =
+                condition.whole ? eval_whole(condition) != 0 : truth(eval(condition));
+            if (holds == in.jump_when_true) next = in.target_pc;
             break;
+        }
         case Op::for_init: {
             const Type type = in.target->var.type;
             const Value start = convert(eval(*in.args[0]), type);
