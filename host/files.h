@@ -5,11 +5,12 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/host_folder.h"
 
 namespace qbkit::host {
 
@@ -125,8 +126,9 @@ class FileTable {
 
   private:
     struct OpenFile;
-    std::filesystem::path resolved_host_file(std::string_view name) const;
-    bool open_elsewhere_conflicts(const std::filesystem::path& host_file, FileMode mode) const;
+    std::optional<platform::HostFileId> host_file_of(std::string_view name) const;
+    bool open_elsewhere_conflicts(const std::optional<platform::HostFileId>& host_file,
+                                  FileMode mode) const;
     OpenFile& file(int number);
     OpenFile& output_file(int number);
     OpenFile& input_file(int number);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/host_folder.h"
 #include "platform/uart.h"
 
 namespace qbkit::platform {
@@ -125,8 +126,7 @@ void SystemPort::notify() {
 
 OutputFile::OutputFile(const std::filesystem::path& path) {
     if (path.empty()) return;
-    constexpr mode_t readable_by_all = 0644;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, readable_by_all);
+    fd_ = open_output_file(path.string(), problem_);
     failed_ = fd_ < 0;
 }
 
@@ -142,17 +142,10 @@ bool no_room(int host_error) {
 
 bool OutputFile::write(std::string_view bytes) {
     if (failed_) return false;
-    while (fd_ >= 0 && !bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            failed_ = true;
-            error_ = written < 0 ? errno : ENOSPC;  // nothing taken: no room
-            return false;
-        }
-        bytes.remove_prefix(size_t(written));
-    }
-    return true;
+    if (fd_ < 0 || write_all(fd_, bytes)) return true;
+    failed_ = true;
+    error_ = errno;
+    return false;
 }
 
 // --- 8250 UART

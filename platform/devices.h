@@ -95,6 +95,8 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     // A file was named and cannot be written.
     bool failed() const { return failed_; }
+    // Why it could not be opened ("" when it was, or none was named).
+    const std::string& problem() const { return problem_; }
     // The errno of the first write that failed (0 for none, or when the
     // file could not be created at all).
     int error() const { return error_; }
@@ -106,6 +108,7 @@ class OutputFile {
     int fd_ = -1;
     bool failed_ = false;
     int error_ = 0;
+    std::string problem_;
 };
 
 // An 8250 UART at 3F8h or 2F8h.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "host/runtime.h"
 #include "platform/devices.h"
 #include "platform/exit.h"
+#include "platform/host_folder.h"
 #include "session/command_line.h"
 #include "session/settings.h"
 
@@ -93,6 +95,12 @@ Ending run_program(host::Host& host, host::Runtime& runtime,
     }
 }
 
+// A message about the environment or a file it names, after the program's
+// name as it was started: "qbrun: QBKIT_PC: ...".
+std::string named(const std::string& message) {
+    return std::string(program_invocation_short_name) + ": " + message;
+}
+
 void add_line(std::string& message, const std::string& line) {
     if (!message.empty()) message += '\n';
     message += line;
@@ -105,8 +113,37 @@ void output_failed(Ending& ending, const std::string& what) {
     if (ending.status == 0) ending.status = bad_environment_status;
 }
 
+// The files QBKIT_SCREEN and QBKIT_WAV name, opened before the program
+// starts: one that cannot be written (a FIFO nothing reads, a folder) is
+// refused then, and the name cannot become another file by the end.
+struct SessionOutputs {
+    std::string dump_name;
+    platform::HostFd dump;
+    platform::HostFd wav;
+};
+
+// Opens them; the message for the user when one cannot be written.
+std::string open_outputs(SessionOutputs& outputs) {
+    std::string problem;
+    if (const char* dump = environment(screen_variable)) {
+        outputs.dump_name = dump;
+        outputs.dump = platform::HostFd(platform::open_output_file(dump, problem));
+        if (!outputs.dump)
+            return std::string(screen_variable) + ": cannot write the screen dump " + dump + ": " +
+                   problem;
+    }
+    if (const char* wav = environment(wav_variable)) {
+        outputs.wav = platform::HostFd(platform::open_output_file(wav, problem));
+        if (!outputs.wav)
+            return std::string(wav_variable) + ": cannot write the sound file " + wav + ": " +
+                   problem;
+    }
+    return "";
+}
+
 // The last steps of every session: files closed, screen dump and sound written.
-void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
+void finish(platform::Pc& pc, host::Runtime& runtime, const SessionOutputs& outputs,
+            Ending& ending) {
     try {
         runtime.files().close_all();
     } catch (const host::BasicError& error) {
@@ -114,12 +151,11 @@ void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
         add_line(ending.message, "closing files: " + std::string(host::error_text(error.code)));
         if (ending.status == 0) ending.status = run_time_error_status;
     }
-    const char* dump = environment(screen_variable);
-    if (dump && !write_screen_dump(pc, dump))
-        output_failed(ending, std::string("cannot write the screen dump ") + dump);
-    const char* wav = environment(wav_variable);
-    if (wav && !runtime.sound().write_wav(wav))
-        output_failed(ending, std::string("cannot write the sound file ") + wav);
+    if (outputs.dump && !write_screen_dump(pc, outputs.dump_name, outputs.dump.get()))
+        output_failed(ending, named("cannot write the screen dump " + outputs.dump_name));
+    if (outputs.wav && !runtime.sound().write_wav(outputs.wav.get()))
+        output_failed(
+            ending, named(std::string("cannot write the sound file ") + environment(wav_variable)));
 }
 
 // QBKIT_CLOCK and QBKIT_PC over the program's own configuration; the
@@ -142,13 +178,17 @@ std::string apply_environment(platform::PcConfig& config) {
 // The device files QBKIT_PC names, which the PC has just created.
 std::string unwritable_device_file(platform::Pc& pc) {
     const platform::PcConfig& config = pc.config();
+    auto why = [](const platform::OutputFile& file) {
+        return file.problem().empty() ? "" : ": " + file.problem();
+    };
     if (pc.printer().file().failed())
         return std::string(pc_variable) + ": cannot write the printer file " +
-               config.printer_file.string();
+               config.printer_file.string() + why(pc.printer().file());
     for (int port = 0; port < 2; ++port) {
-        if (pc.serial(port).transmit_file().failed())
+        const platform::OutputFile& file = pc.serial(port).transmit_file();
+        if (file.failed())
             return std::string(pc_variable) + ": cannot write the COM" + std::to_string(port + 1) +
-                   " file " + config.serial[size_t(port)].transmit_file.string();
+                   " file " + config.serial[size_t(port)].transmit_file.string() + why(file);
     }
     return "";
 }
@@ -166,7 +206,7 @@ std::string command_tail(int first, int argc, const char* const* argv) {
 
 int run_session(platform::PcConfig config, const std::function<int(host::Host&)>& program) {
     if (const std::string problem = apply_environment(config); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     auto pictures = frontend::PictureProtocol::automatic;
@@ -184,7 +224,12 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
 
     platform::Pc pc(config);
     if (const std::string problem = unwritable_device_file(pc); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
+        return bad_environment_status;
+    }
+    SessionOutputs outputs;
+    if (const std::string problem = open_outputs(outputs); !problem.empty()) {
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     host::Host host(pc);
@@ -203,7 +248,7 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
 
     Ending ending = run_program(host, runtime, program);
     try {
-        finish(pc, runtime, ending);
+        finish(pc, runtime, outputs, ending);
     } catch (const std::exception& error) {
         add_line(ending.message, std::string("internal error: ") + error.what());
     }
