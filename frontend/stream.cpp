@@ -9,6 +9,7 @@
 #include "frontend/signals.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 
@@ -63,7 +64,9 @@ Stream::~Stream() {
 
 Stream::Look Stream::look_now() const {
     const platform::Memory& memory = pc_.memory();
-    return {memory.video_stores(), memory.scrolls(), ScreenView::cursor_words(memory)};
+    // Stores into video memory, and in a graphics mode what reaches the
+    // planes and the palette without them (the BIOS's pixels).
+    return {platform::picture_changes(pc_), memory.scrolls(), ScreenView::cursor_words(memory)};
 }
 
 bool Stream::waits(const Look& look) const {

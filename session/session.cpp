@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -94,6 +95,12 @@ Ending run_program(host::Host& host, host::Runtime& runtime,
     }
 }
 
+// A message about the environment or a file it names, after the program's
+// name as it was started: "qbrun: QBKIT_PC: ...".
+std::string named(const std::string& message) {
+    return std::string(program_invocation_short_name) + ": " + message;
+}
+
 void add_line(std::string& message, const std::string& line) {
     if (!message.empty()) message += '\n';
     message += line;
@@ -145,10 +152,10 @@ void finish(platform::Pc& pc, host::Runtime& runtime, const SessionOutputs& outp
         if (ending.status == 0) ending.status = run_time_error_status;
     }
     if (outputs.dump && !write_screen_dump(pc, outputs.dump_name, outputs.dump.get()))
-        output_failed(ending, "cannot write the screen dump " + outputs.dump_name);
+        output_failed(ending, named("cannot write the screen dump " + outputs.dump_name));
     if (outputs.wav && !runtime.sound().write_wav(outputs.wav.get()))
-        output_failed(ending,
-                      std::string("cannot write the sound file ") + environment(wav_variable));
+        output_failed(
+            ending, named(std::string("cannot write the sound file ") + environment(wav_variable)));
 }
 
 // QBKIT_CLOCK and QBKIT_PC over the program's own configuration; the
@@ -199,7 +206,7 @@ std::string command_tail(int first, int argc, const char* const* argv) {
 
 int run_session(platform::PcConfig config, const std::function<int(host::Host&)>& program) {
     if (const std::string problem = apply_environment(config); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     auto pictures = frontend::PictureProtocol::automatic;
@@ -217,12 +224,12 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
 
     platform::Pc pc(config);
     if (const std::string problem = unwritable_device_file(pc); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     SessionOutputs outputs;
     if (const std::string problem = open_outputs(outputs); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     host::Host host(pc);

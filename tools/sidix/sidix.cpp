@@ -129,7 +129,7 @@ class Sidix {
         const std::string& source = names_[index];
         set_colour(status_colour);
         console_.locate(status_row, 1);
-        console_.print(status_line(index, last_index_, source));
+        console_.print(status_line(index + 1, last_index_ + 1, source));  // counted from 1
         console_.locate(text_bottom_row, 1);
         console_.new_line();
 
