@@ -459,6 +459,8 @@ int Console::pages() const {
 // --- screen
 
 int Console::screen(int row, int column, bool attribute) const {
+    if (in_graphics())
+        return graphics_screen(row_argument(row), column_argument(column), attribute);
     const uint16_t offset = cell_offset(row_argument(row), column_argument(column));
     return pc_.memory().read8(pc_.video_segment(), uint16_t(offset + (attribute ? 1 : 0)));
 }

@@ -56,6 +56,23 @@ void Console::draw_characters(int row, int column, std::span<const uint8_t> cell
     data.set_cursor_position(page, cursor_before);
 }
 
+int Console::graphics_screen(int row, int column, bool attribute) const {
+    const auto page = uint8_t(graphics_page_);
+    platform::BiosData data(pc_.memory());
+    const uint16_t cursor_before = data.cursor_position(page);
+    data.set_cursor_position(page, uint16_t(row << 8 | column));
+    platform::Regs r;
+    r.set_ah(int10::read_cell);
+    r.set_bh(page);
+    pc_.interrupt(int10::vector, r);
+    data.set_cursor_position(page, cursor_before);
+    // An empty cell matches CHR$(0) first, whose glyph is empty too; a
+    // program reads it as the blank it printed there.
+    constexpr uint8_t empty_glyph = 0, blank = ' ';
+    if (attribute) return r.ah();
+    return r.al() == empty_glyph ? blank : r.al();
+}
+
 void Console::blank_graphics_rows(int first, int last) {
     const platform::GraphicsMode& mode = *platform::graphics_mode(pc_);
     const int bottom = std::min((last + 1) * mode.char_height, mode.height);
