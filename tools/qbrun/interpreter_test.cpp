@@ -319,3 +319,53 @@ TEST(Interpreter, ANamedCommonBlockIsTheHostsToHandToRoutines) {
 
 }  // namespace
 }  // namespace qbkit::qbrun
+
+namespace qbkit::qbrun {
+namespace {
+
+// Whole-number expressions are worked out in whole numbers throughout; the
+// results and the errors must be those of the operators on values.
+TEST(Interpreter, WholeNumberExpressionsAgreeWithTheOperatorsOnValues) {
+    const std::pair<const char*, BinaryOp> ops[] = {
+        {"+", BinaryOp::add},         {"-", BinaryOp::subtract}, {"*", BinaryOp::multiply},
+        {"\\", BinaryOp::int_divide}, {"MOD", BinaryOp::mod},    {"=", BinaryOp::equal},
+        {"<>", BinaryOp::not_equal},  {"<", BinaryOp::less},     {">=", BinaryOp::greater_equal},
+        {"AND", BinaryOp::and_},      {"OR", BinaryOp::or_},     {"XOR", BinaryOp::xor_},
+        {"EQV", BinaryOp::eqv},       {"IMP", BinaryOp::imp},
+    };
+    const Value operands[] = {Value::integer(0),        Value::integer(7),
+                              Value::integer(-3),       Value::integer(32767),
+                              Value::integer(-32768),   Value::long_(100000),
+                              Value::long_(-2147483647)};
+    // A constant of the value's type (-32768 is no INTEGER constant), and
+    // the suffix of its variables.
+    const auto constant = [](const Value& v) {
+        if (v.type == Type::integer && v.i == -32768) return std::string("(-32767% - 1%)");
+        return std::to_string(v.i) + (v.type == Type::long_ ? "&" : "%");
+    };
+    const auto suffix = [](const Value& v) { return v.type == Type::long_ ? "&" : "%"; };
+    for (const auto& [symbol, op] : ops) {
+        for (const Value& a : operands) {
+            for (const Value& b : operands) {
+                const std::string source = std::string("a") + suffix(a) + " = " + constant(a) +
+                                           ": b" + suffix(b) + " = " + constant(b) + ": r& = a" +
+                                           suffix(a) + " " + symbol + " b" + suffix(b) + "\n";
+                int expected_error = 0;
+                Value expected;
+                try {
+                    expected = binary(op, a, b);
+                } catch (const host::BasicError& e) {
+                    expected_error = e.code;
+                }
+                ProgramRun run(source);
+                ASSERT_EQ(run.error_code(), expected_error) << source;
+                if (expected_error == 0) {
+                    EXPECT_EQ(run.get("R&").i, expected.i) << source;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qbkit::qbrun
