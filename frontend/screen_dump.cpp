@@ -1,12 +1,13 @@
 // Writing the final screen as text and attribute lines.
 #include "frontend/screen_dump.h"
 
-#include <fstream>
+#include <string>
 
 #include "frontend/cp437.h"
 #include "frontend/screen.h"
 #include "frontend/screen_png.h"
 #include "platform/graphics.h"
+#include "platform/host_folder.h"
 
 namespace qbkit::frontend {
 
@@ -78,12 +79,15 @@ std::string screen_dump(const platform::Pc& pc) {
     return dump;
 }
 
+bool write_screen_dump(const platform::Pc& pc, const std::string& name, int fd) {
+    if (names_png(name)) return write_screen_png(pc, fd);
+    return platform::write_all(fd, screen_dump(pc));
+}
+
 bool write_screen_dump(const platform::Pc& pc, const std::string& path) {
-    if (names_png(path)) return write_screen_png(pc, path);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << screen_dump(pc);
-    file.close();
-    return bool(file);
+    std::string problem;
+    const platform::HostFd file(platform::open_output_file(path, problem));
+    return file && write_screen_dump(pc, path, file.get());
 }
 
 }  // namespace qbkit::frontend

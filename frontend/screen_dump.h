@@ -24,8 +24,11 @@ std::vector<std::string> screen_text(const platform::Pc& pc);
 // 08h finds them (pixels that are no character: a blank), and as the
 // attribute the colour of each character's pixels (00 for a blank).
 std::string screen_dump(const platform::Pc& pc);
-// Writes it to `path`, or a PNG of the visual page when the name ends in
-// .png; false when the file cannot be written.
+// Writes it to the open file `fd`, or a PNG of the visual page when `name`
+// ends in .png; false when the file refuses it.
+bool write_screen_dump(const platform::Pc& pc, const std::string& name, int fd);
+// The same into the file `path`, opened as platform::open_output_file opens
+// one (never waiting on a FIFO).
 bool write_screen_dump(const platform::Pc& pc, const std::string& path);
 
 }  // namespace qbkit::frontend

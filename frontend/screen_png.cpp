@@ -1,7 +1,9 @@
 // The visual page written as a PNG through libpng.
 #include "frontend/screen_png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -52,7 +54,7 @@ bool names_png(const std::string& path) {
     return true;
 }
 
-bool write_screen_png(const platform::Pc& pc, const std::string& path) {
+bool write_screen_png(const platform::Pc& pc, int fd) {
     const platform::Picture picture = platform::render_visual_page(pc);
     std::vector<png_byte> bytes(picture.pixels.size() * bytes_per_pixel);
     for (size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -64,8 +66,13 @@ bool write_screen_png(const platform::Pc& pc, const std::string& path) {
     std::vector<png_bytep> rows(size_t(picture.height));
     for (int y = 0; y < picture.height; ++y)
         rows[y] = &bytes[size_t(y) * picture.width * bytes_per_pixel];
-    const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "wb"));
-    if (!file || !write_rows(file.get(), picture, rows)) return false;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // the stream closes its own copy
+    const std::unique_ptr<FILE, CloseFile> file(own < 0 ? nullptr : ::fdopen(own, "wb"));
+    if (!file) {
+        if (own >= 0) ::close(own);
+        return false;
+    }
+    if (!write_rows(file.get(), picture, rows)) return false;
     return std::fflush(file.get()) == 0 && !std::ferror(file.get());
 }
 

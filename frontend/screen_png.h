@@ -12,8 +12,9 @@ namespace qbkit::frontend {
 // Whether `path` asks for a PNG (its name ends in .png, in any case).
 bool names_png(const std::string& path);
 
-// Writes the visual page to `path` as an 8-bit RGB PNG at the mode's own
-// resolution (text modes 640 x 400); false when it cannot be written.
-bool write_screen_png(const platform::Pc& pc, const std::string& path);
+// Writes the visual page to the open file `fd` as an 8-bit RGB PNG at the
+// mode's own resolution (text modes 640 x 400); false when it cannot be
+// written.
+bool write_screen_png(const platform::Pc& pc, int fd);
 
 }  // namespace qbkit::frontend

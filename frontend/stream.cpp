@@ -9,6 +9,7 @@
 #include "frontend/signals.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 
@@ -51,8 +52,8 @@ constexpr std::chrono::nanoseconds coarse_margin{0};
 
 }  // namespace
 
-Stream::Stream(platform::Pc& pc, std::istream& in, std::ostream& out)
-    : pc_(pc), in_(in), out_(out) {
+Stream::Stream(platform::Pc& pc, std::istream& in, std::ostream& out, Script script)
+    : pc_(pc), in_(in), out_(out), script_(script) {
     pending_.reserve(pending_limit);
 }
 
@@ -63,7 +64,9 @@ Stream::~Stream() {
 
 Stream::Look Stream::look_now() const {
     const platform::Memory& memory = pc_.memory();
-    return {memory.video_stores(), memory.scrolls(), ScreenView::cursor_words(memory)};
+    // Stores into video memory, and in a graphics mode what reaches the
+    // planes and the palette without them (the BIOS's pixels).
+    return {platform::picture_changes(pc_), memory.scrolls(), ScreenView::cursor_words(memory)};
 }
 
 bool Stream::waits(const Look& look) const {
@@ -92,27 +95,27 @@ void Stream::want_input(platform::InputWait wait) {
     }
     const Look look = look_now();
     const bool waiting = waits(look);
+    const bool scrolled = last_poll_ && look.scrolls != last_poll_->scrolls;
     last_poll_ = look;
     working_polls_ = waiting ? 0 : working_polls_ + 1;
+    if (script_spent()) return poll_after_end(waiting, scrolled);
     if (!waiting) waiting_since_.reset();
     if (!waiting && working_polls_ < working_polls_before_event) return;
-    // After the script nothing is left to give: a listing's glances end here.
-    const bool script_left = !input_ended_ || decoder_.has_event();
-    if (script_left && give_next_event()) {
+    if (give_next_event()) {
         working_polls_ = 0;
         waiting_since_.reset();
         return;
     }
-    if (waiting && input_ended_ && !decoder_.has_event()) rest_after_end();
+    if (waiting) poll_after_end(waiting, scrolled);  // the script just ended
 }
 
-bool Stream::next_event_ready() {
+bool Stream::next_event_ready(ReadFor reading) {
     while (!decoder_.has_event()) {
         if (input_ended_) return false;
         // What the program wrote before it waits goes out before the next
         // byte is read: a partner at the other end of a pipe sees the
         // prompt first.
-        flush();
+        if (reading == ReadFor::wait) flush();
         const int byte = in_.get();
         if (byte == std::char_traits<char>::eof()) {
             throw_if_signalled();  // the read was cut short by a signal
@@ -125,8 +128,16 @@ bool Stream::next_event_ready() {
     return true;
 }
 
+bool Stream::script_spent() {
+    if (decoder_.has_event()) return false;
+    if (input_ended_) return true;
+    return script_ == Script::never_waits && !next_event_ready(ReadFor::glance);
+}
+
 bool Stream::give_next_event() {
-    if (!next_event_ready() || !deliver(pc_, decoder_.peek_event())) return false;
+    if (!next_event_ready()) return false;
+    flush();  // the prompt is out before its answer is given, read ahead or not
+    if (!deliver(pc_, decoder_.peek_event())) return false;
     const InputEvent event = decoder_.take_event();
     if (const auto* key = std::get_if<PcKey>(&event))
         held_with_key_ = key->held != decoder_.held_alone();
@@ -142,10 +153,14 @@ bool Stream::give_next_key() {
     return false;
 }
 
-void Stream::rest_after_end() {
+void Stream::poll_after_end(bool waiting, bool scrolled) {
     platform::Clock& clock = pc_.clock();
+    if (!waiting && scrolled) {  // a listing going on: it waits for nobody
+        waiting_since_.reset();
+        return;
+    }
     if (!waiting_since_) waiting_since_ = clock.elapsed();
-    clock.wait(waiting_poll_rest);
+    if (waiting) clock.wait(waiting_poll_rest);
     if (clock.elapsed() - *waiting_since_ >= end_of_input_patience)
         end_of_input(end_of_input_message);
 }

@@ -34,7 +34,13 @@ class Stream : public platform::FrontendLink {
     // program is busy.
     static constexpr std::chrono::milliseconds flush_interval{100};
 
-    Stream(platform::Pc& pc, std::istream& in, std::ostream& out);
+    // How reading the script behaves: from a file (or /dev/null, or a string
+    // in a test) a read never waits, so a glance may read ahead to find the
+    // script's end; from a pipe or a terminal only waits for input read it.
+    enum class Script : uint8_t { never_waits, may_wait };
+
+    Stream(platform::Pc& pc, std::istream& in, std::ostream& out,
+           Script script = Script::never_waits);
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     ~Stream() override;
@@ -50,9 +56,9 @@ class Stream : public platform::FrontendLink {
     // times in a row without a wait. Any other poll — a single look, a
     // glance between the lines of a listing — gets nothing. After the end
     // of the script a waiting poll finds nothing and lets
-    // waiting_poll_rest pass; a blocking wait, or waiting polls for
-    // end_of_input_patience of the program's clock, throw ProgramExit with
-    // end_of_input_status.
+    // waiting_poll_rest pass; a blocking wait, or polls that waited or
+    // glanced without a scroll (an animation) for end_of_input_patience of
+    // the program's clock, throw ProgramExit with end_of_input_status.
     void want_input(platform::InputWait wait) override;
 
     // Buffered: the text goes out before a byte of the script is read, when
@@ -79,15 +85,25 @@ class Stream : public platform::FrontendLink {
     };
     Look look_now() const;
     bool waits(const Look& look) const;
-    // Reads the script until an event is decoded; false at its end.
-    bool next_event_ready();
+    // Reads the script until an event is decoded; false at its end. A read
+    // for a wait hands the program's text out first; a glance's read-ahead
+    // (the script never waits) does not.
+    enum class ReadFor : uint8_t { wait, glance };
+    bool next_event_ready(ReadFor reading = ReadFor::wait);
+    // Whether the script has no event left: known once a read met its end,
+    // or found out by reading ahead when reading never waits.
+    bool script_spent();
     // Gives the next event; false when there is none (the end of the
     // script) or the key does not fit in the BIOS ring now.
     bool give_next_event();
     // Gives events until a key has been given; false at the end.
     bool give_next_key();
-    // A poll that waits found nothing after the end of the script.
-    void rest_after_end();
+    // A poll found nothing after the end of the script: one that waits lets
+    // waiting_poll_rest pass. Waiting polls and glances that scrolled nothing
+    // (an animation moving on the screen) end the program once
+    // end_of_input_patience of its clock has passed since the first of them;
+    // a glance after a scroll (a listing going on) starts the count again.
+    void poll_after_end(bool waiting, bool scrolled);
     [[noreturn]] void end_of_input(const char* message);
     // Hands the gathered text to the output's buffer; false when the output
     // refused it (errno says why).
@@ -100,6 +116,7 @@ class Stream : public platform::FrontendLink {
     std::istream& in_;
     std::ostream& out_;
     KeyDecoder decoder_;
+    Script script_ = Script::never_waits;
     bool input_ended_ = false;
     bool held_with_key_ = false;     // 0040:0017 shows the modifiers of the key given last
     std::optional<Look> last_poll_;  // since the last blocking wait

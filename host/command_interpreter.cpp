@@ -144,6 +144,7 @@ std::optional<std::array<int, 4>> time_fields(std::string_view text) {
         fields[i] = *value;
         text.remove_prefix(std::min(text.size(), cut + 1));
     }
+    if (!text.empty()) return std::nullopt;  // more fields than a time has
     return fields;
 }
 
@@ -797,7 +798,7 @@ void CommandInterpreter::rem(std::string_view) {}
 
 void CommandInterpreter::set(std::string_view rest) {
     const std::string_view given = skip_blanks(rest);
-    if (trimmed(given).empty()) {
+    if (given.empty()) {
         for (const std::string& entry : environment_) line(entry);
         return;
     }

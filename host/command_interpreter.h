@@ -53,12 +53,13 @@ class CommandInterpreter {
     std::optional<std::string> find_batch(std::string_view name);
     void start_batch(const std::string& path, Words arguments);
     void run_batches();
-    std::string expand(std::string_view line) const;
+    std::string expand(std::string_view line) const;  // %0-%9, %NAME%, %%
     std::string prompt();
     // --- output and input
     void write(std::string_view text);
     void line(std::string_view text = {});  // text and CR LF
     void say(std::string_view message);     // a message of the interpreter: on the screen
+    // From the redirected input, or the keyboard; nothing at the input's end.
     std::optional<std::string> read_line();
     std::optional<char> read_key();
     void pause();  // "Strike a key when ready . . . "
@@ -69,14 +70,18 @@ class CommandInterpreter {
     std::optional<uint16_t> open(std::string_view name, uint8_t mode);
     std::optional<uint16_t> create(std::string_view name);
     void close(uint16_t handle);
+    // Up to `bytes` (a buffer's worth at most) appended to `into`: how many.
     uint16_t read(uint16_t handle, std::string& into, uint16_t bytes);
+    // All of `bytes`; false when the disk took less.
     bool write_handle(uint16_t handle, std::string_view bytes);
     std::optional<uint16_t> attributes(std::string_view name);
+    // A call with a name at DS:DX (and one at ES:DI): DOS's error, 0 for none.
     uint16_t name_call(uint8_t function, std::string_view name, std::string_view second = {});
-    std::optional<std::string> read_file(std::string_view name);
+    std::optional<std::string> read_file(std::string_view name);  // whole
     char current_drive();
     // "SUB\DEEP", "" at the root; nothing for a drive that is not there.
     std::optional<std::string> current_directory(char drive);
+    // What find first / next give for `spec`; `error` is find first's.
     std::vector<FoundEntry> files_matching(std::string_view spec, uint8_t attributes,
                                            uint16_t& error);
     // --- the environment (a copy of the program's, as COMMAND.COM gets)

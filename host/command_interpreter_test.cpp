@@ -280,8 +280,9 @@ TEST_F(ShellTest, EnvironmentIsTheInterpretersOwnCopy) {
     interpreter.run("PATH ;");
     interpreter.run("PATH");
     interpreter.run("SET =x");
+    interpreter.run("SET ==");
     EXPECT_EQ(frontend.console.substr(before),
-              "PATH=C:\\BIN\nPATH=C:\\BIN\nNAME=Some Value\nNo Path\nSyntax error\n");
+              "PATH=C:\\BIN\nPATH=C:\\BIN\nNAME=Some Value\nNo Path\nSyntax error\nSyntax error\n");
     EXPECT_EQ(runtime.environ("NAME"), "");  // the program's own is as it was
     EXPECT_EQ(runtime.environ("PATH"), "C:\\BIN");
 }
@@ -297,6 +298,8 @@ TEST_F(ShellTest, VersionVolumeDateAndTime) {
     EXPECT_EQ(shell("TIME 7:05"), "");
     EXPECT_EQ(runtime.time_string(), "07:05:00");
     EXPECT_EQ(shell("TIME 25:00"), "Invalid time\n");
+    EXPECT_EQ(shell("TIME 1:2:3:4:5"), "Invalid time\n");
+    EXPECT_EQ(runtime.time_string().substr(0, 5), "07:05");
 }
 
 TEST_F(ShellTest, UnknownCommandsAndProgramsRunNothing) {

@@ -420,6 +420,10 @@ void Console::view_print_all() {
 }
 
 void Console::width(std::optional<int> columns, std::optional<int> screen_rows) {
+    // A graphics mode keeps its own grid: WIDTH may only name it.
+    if (in_graphics() &&
+        ((columns && *columns != this->columns()) || (screen_rows && *screen_rows != rows())))
+        illegal();
     if (screen_rows && *screen_rows != rows()) illegal();  // 43 and 50 rows need an EGA or VGA
     if (!columns || *columns == this->columns()) return;
     const bool monochrome = pc_.video_segment() == mono_segment;
@@ -459,6 +463,8 @@ int Console::pages() const {
 // --- screen
 
 int Console::screen(int row, int column, bool attribute) const {
+    if (in_graphics())
+        return graphics_screen(row_argument(row), column_argument(column), attribute);
     const uint16_t offset = cell_offset(row_argument(row), column_argument(column));
     return pc_.memory().read8(pc_.video_segment(), uint16_t(offset + (attribute ? 1 : 0)));
 }

@@ -168,6 +168,8 @@ class Console {
     void draw_characters(int row, int column, std::span<const uint8_t> cells);
     void blank_graphics_rows(int first, int last);
     void scroll_graphics(int top, int bottom);
+    // SCREEN(row, column): the character the BIOS finds by its shape.
+    int graphics_screen(int row, int column, bool attribute) const;
     void scroll_view();
     Cursor line_feed(Cursor c);
     Cursor take_pending_wrap(Cursor c);

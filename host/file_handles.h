@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,11 +26,11 @@ enum class BasicDevice : uint8_t { none, screen, keyboard, serial };
 struct FileTable::OpenFile {
     uint16_t handle = 0;
     FileMode mode = FileMode::input;
-    std::filesystem::path host_file;        // which file it is, to refuse opening it twice
-    bool device = false;                    // a device: what is written goes out at once
-    BasicDevice basic = BasicDevice::none;  // one of BASIC's own: no DOS handle
-    uint16_t port = 0;                      // COMn: the 8250's base port
-    std::string_view line_end = "\r\n";     // COMn: a CR alone without its LF option
+    std::optional<platform::HostFileId> host_file;  // which file it is, to refuse opening it twice
+    bool device = false;                            // a device: what is written goes out at once
+    BasicDevice basic = BasicDevice::none;          // one of BASIC's own: no DOS handle
+    uint16_t port = 0;                              // COMn: the 8250's base port
+    std::string_view line_end = "\r\n";             // COMn: a CR alone without its LF option
     std::string data;      // INPUT: the block read last; OUTPUT, APPEND: what waits to be written
     size_t pos = 0;        // INPUT: the next character of `data`
     uint32_t data_at = 0;  // the offset in the file of data[0]

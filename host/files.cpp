@@ -106,22 +106,19 @@ void FileTable::release_transfer_when_idle() {
     transfer_ = 0;
 }
 
-std::filesystem::path FileTable::resolved_host_file(std::string_view name) const {
+// Which host file an existing DOS name is, under whatever name or drive.
+std::optional<platform::HostFileId> FileTable::host_file_of(std::string_view name) const {
     if (platform::dos_names::device_of(name) != platform::dos_names::Device::file) return {};
-    const auto path = host_.pc().dos().host_path(name);
-    if (!path) return {};
-    std::error_code ignored;
-    const auto canonical = std::filesystem::weakly_canonical(*path, ignored);
-    return canonical.empty() ? *path : canonical;
+    return host_.pc().dos().file_id(name);
 }
 
 // A file open for OUTPUT or APPEND is opened under no other number, and
 // none is opened for OUTPUT or APPEND while it is open under one: two
 // buffers would write over each other's lines. INPUT, RANDOM and BINARY go
 // together, as in QuickBASIC.
-bool FileTable::open_elsewhere_conflicts(const std::filesystem::path& host_file,
+bool FileTable::open_elsewhere_conflicts(const std::optional<platform::HostFileId>& host_file,
                                          FileMode mode) const {
-    if (host_file.empty()) return false;
+    if (!host_file) return false;
     return std::any_of(files_.begin(), files_.end(), [&](const auto& f) {
         return f && f->host_file == host_file && (writes_text(mode) || writes_text(f->mode));
     });
@@ -189,12 +186,12 @@ void FileTable::open(int number, std::string_view name, FileMode mode, const Ope
     const uint16_t record_length =
         options.record_length ? options.record_length : default_record_length;
     if (record_length > max_record_length) throw BasicError{basic_error::bad_record_length};
-    const std::filesystem::path host_file = resolved_host_file(name);
-    if (open_elsewhere_conflicts(host_file, mode)) throw BasicError{basic_error::file_already_open};
+    if (open_elsewhere_conflicts(host_file_of(name), mode))
+        throw BasicError{basic_error::file_already_open};
     auto f = std::make_unique<OpenFile>();
     f->handle = open_handle(name, mode, options);
     f->mode = mode;
-    f->host_file = host_file;
+    f->host_file = host_file_of(name);  // a file OPEN made exists only now
     f->device = platform::dos_names::device_of(name) != platform::dos_names::Device::file;
     OpenFile& opened = *f;
     files_[size_t(number)] = std::move(f);
@@ -466,7 +463,7 @@ bool FileTable::at_end(OpenFile& f) {
 bool FileTable::eof(int number) {
     OpenFile& f = file(number);
     if (f.basic == BasicDevice::keyboard) return false;  // a key can always come
-    if (f.basic == BasicDevice::serial) return true;     // nothing is ever received
+    if (f.basic == BasicDevice::serial) return serial_waiting(f) == 0;
     if (f.mode == FileMode::random || f.mode == FileMode::binary) return f.short_read;
     return at_end(input_file(number));
 }

@@ -5,11 +5,12 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/host_folder.h"
 
 namespace qbkit::host {
 
@@ -125,8 +126,9 @@ class FileTable {
 
   private:
     struct OpenFile;
-    std::filesystem::path resolved_host_file(std::string_view name) const;
-    bool open_elsewhere_conflicts(const std::filesystem::path& host_file, FileMode mode) const;
+    std::optional<platform::HostFileId> host_file_of(std::string_view name) const;
+    bool open_elsewhere_conflicts(const std::optional<platform::HostFileId>& host_file,
+                                  FileMode mode) const;
     OpenFile& file(int number);
     OpenFile& output_file(int number);
     OpenFile& input_file(int number);
@@ -137,6 +139,10 @@ class FileTable {
     bool open_device(int number, std::string_view name, FileMode mode);  // false: no such name
     void device_write(OpenFile& f);
     void check_serial_line(uint16_t base);
+    // The next byte the serial port at `base` receives, waiting for it.
+    uint8_t received_byte(uint16_t base);
+    // The bytes a serial port's file has received and not yet read.
+    size_t serial_waiting(const OpenFile& f);
     bool device_read(OpenFile& f);
     void device_close(OpenFile& f);
     void close_file(OpenFile& f);

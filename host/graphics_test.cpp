@@ -163,6 +163,9 @@ TEST_F(GraphicsTest, PrintDrawsGlyphsInTheGraphicsForeground) {
     EXPECT_GT(lit, 8);
     EXPECT_EQ(console().pos(), 2);
     EXPECT_EQ(console().rows(), 25);
+    EXPECT_EQ(console().screen(1, 1), 'A');  // found again by its shape
+    EXPECT_EQ(console().screen(1, 2), ' ');
+    EXPECT_EQ(console().pos(), 2);
 }
 
 TEST_F(GraphicsTest, TextScrollsAsPixelsInScreen12) {

@@ -11,6 +11,7 @@
 #include "host/wav.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
+#include "platform/host_folder.h"
 
 namespace qbkit::host {
 
@@ -103,8 +104,14 @@ const std::vector<Tone>& Sound::tones() const {
     return tones_;
 }
 
+bool Sound::write_wav(int fd) const {
+    return write_wav_file(fd, tones_);
+}
+
 bool Sound::write_wav(const std::string& path) const {
-    return write_wav_file(path, tones_);
+    std::string problem;
+    const platform::HostFd file(platform::open_output_file(path, problem));
+    return file && write_wav(file.get());
 }
 
 }  // namespace qbkit::host

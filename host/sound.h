@@ -49,7 +49,9 @@ class Sound {
     // PLAY(n): the notes of background music not yet heard to their end.
     int queued_notes();
     const std::vector<Tone>& tones() const;
-    // Writes what was played so far as a WAV file.
+    // Writes what was played so far as a WAV file: into the open file `fd`,
+    // or into `path`, opened as platform::open_output_file opens one.
+    bool write_wav(int fd) const;
     bool write_wav(const std::string& path) const;
 
   private:

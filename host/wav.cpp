@@ -2,7 +2,9 @@
 #include "host/wav.h"
 
 #include <cmath>
-#include <fstream>
+#include <string_view>
+
+#include "platform/host_folder.h"
 
 namespace qbkit::host {
 
@@ -74,11 +76,10 @@ std::vector<uint8_t> wav_image(std::span<const Tone> tones, uint32_t sample_rate
     return out;
 }
 
-bool write_wav_file(const std::string& path, std::span<const Tone> tones) {
+bool write_wav_file(int fd, std::span<const Tone> tones) {
     const auto image = wav_image(tones);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    return bool(file.flush());
+    return platform::write_all(
+        fd, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 }  // namespace qbkit::host

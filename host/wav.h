@@ -19,7 +19,7 @@ inline constexpr uint32_t wav_header_bytes = 44;
 // running start time, so the length is the sum of the tones' lengths.
 std::vector<uint8_t> wav_image(std::span<const Tone> tones, uint32_t sample_rate = wav_sample_rate);
 
-// Writes wav_image(tones) to `path`; false when the file cannot be written.
-bool write_wav_file(const std::string& path, std::span<const Tone> tones);
+// Writes wav_image(tones) to the open file `fd`; false when it refuses them.
+bool write_wav_file(int fd, std::span<const Tone> tones);
 
 }  // namespace qbkit::host

@@ -39,6 +39,10 @@ void show_text_mode(Pc& pc);
 // In a graphics mode INT 10h draws characters in the colour of BL; bit 7
 // XORs them in, except in mode 13h, where it is part of the colour.
 bool draws_xor(const GraphicsMode& mode, uint8_t colour);
+// The fonts where a BIOS keeps them: the 8x8 shapes of 00h-7Fh at
+// F000:FA6E, as every PC has them, and on the EGA and VGA all three fonts
+// in the adapter's ROM at C000h with the vectors of INT 1Fh and INT 43h.
+void lay_out_video_rom(Pc& pc);
 // INT 10h functions in a graphics mode, and those only a graphics-capable
 // BIOS has; false when `regs` asks for none of them (the text services
 // answer it).

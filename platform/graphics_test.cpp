@@ -415,5 +415,53 @@ TEST(GraphicsText, ScrollFillsWithTheColourAndMovesRows) {
     EXPECT_EQ(read_pixel(pc, 0, 0, 8 * 23 - 1), 0);
 }
 
+// The shape of `character` read from segment:offset in the PC's memory.
+std::vector<uint8_t> font_in_memory(const Pc& pc, uint16_t segment, uint16_t offset,
+                                    uint8_t character, int height) {
+    std::vector<uint8_t> rows;
+    for (int line = 0; line < height; ++line)
+        rows.push_back(pc.memory().read8(segment, uint16_t(offset + character * height + line)));
+    return rows;
+}
+
+std::vector<uint8_t> glyph(int height, uint8_t character) {
+    const auto shape = glyph_rows(height, character);
+    return {shape.begin(), shape.end()};
+}
+
+TEST(RomFonts, EveryPcHasTheLowerHalfOf8x8AtF000FA6E) {
+    for (Adapter adapter : {Adapter::mda, Adapter::cga, Adapter::vga})
+        EXPECT_EQ(font_in_memory(Pc(with_adapter(adapter)), 0xF000, 0xFA6E, 'Q', 8), glyph(8, 'Q'));
+}
+
+TEST(RomFonts, FontInformationPointsAtEachFont) {
+    struct Case {
+        uint8_t which;  // BH
+        int height;
+        uint8_t first;  // the character at the pointer
+    };
+    Pc pc;
+    ASSERT_TRUE(set_mode(pc, 0x10));
+    for (const Case c :
+         {Case{1, 14, 0}, Case{2, 14, 0}, Case{3, 8, 0}, Case{4, 8, 0x80}, Case{6, 16, 0}}) {
+        const Regs regs = video_call(pc, int10::character_generator, int10::font_information,
+                                     uint16_t(c.which << 8));
+        EXPECT_EQ(regs.cx, 14) << "the current mode's character height";
+        EXPECT_EQ(regs.dl(), 24);
+        EXPECT_EQ(font_in_memory(pc, regs.es, regs.bp, 'g', c.height),
+                  glyph(c.height, uint8_t(c.first + 'g')))
+            << int(c.which);
+    }
+    // INT 1Fh: the upper half of the 8x8 font.
+    const uint16_t offset = pc.memory().read16(0, 0x1F * 4),
+                   segment = pc.memory().read16(0, 0x1F * 4 + 2);
+    EXPECT_EQ(font_in_memory(pc, segment, offset, 0x41, 8), glyph(8, 0xC1));
+    // INT 43h follows the mode: the 8x16 font in mode 12h.
+    ASSERT_TRUE(set_mode(pc, 0x12));
+    const Regs regs = video_call(pc, int10::character_generator, int10::font_information, 0x0100);
+    EXPECT_EQ(font_in_memory(pc, regs.es, regs.bp, 'g', 16), glyph(16, 'g'));
+    EXPECT_EQ(regs.cx, 16);
+}
+
 }  // namespace
 }  // namespace qbkit::platform

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace qbkit::platform {
@@ -114,6 +115,44 @@ HostFd open_folder_beneath(int folder, const std::string& name) {
 
 std::string descriptor_path(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+int open_output_file(const std::string& path, std::string& problem) {
+    constexpr mode_t readable_by_all = 0644;
+    // O_NONBLOCK: a FIFO with no reader fails at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          readable_by_all);
+    if (fd < 0) {
+        problem = errno == ENXIO ? "it is a FIFO that nothing reads" : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+        problem = S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file" : "it is not a file";
+        ::close(fd);
+        return -1;
+    }
+    // Emptied only now that it is known to be a file.
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        problem = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;  // nothing taken: no room
+            return false;
+        }
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
 }
 
 std::vector<HostEntry> read_folder(int folder) {

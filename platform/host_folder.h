@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,16 @@ HostFd open_folder_beneath(int folder, const std::string& name);
 // ("/proc/self/fd/N"), for the calls that take no descriptor (extended
 // attributes and permissions of an O_PATH descriptor): no name is looked up.
 std::string descriptor_path(int fd);
+
+// The host file `path` that a device, a screen dump or a sound file is
+// written to, created or emptied, opened without waiting: a FIFO no one
+// reads, a socket, a folder or a block device is refused (a regular file
+// or a character device such as a terminal or /dev/null is taken), with
+// `problem` saying why. -1 when refused.
+int open_output_file(const std::string& path, std::string& problem);
+// Writes all of `bytes` to `fd` (what a short write leaves goes on);
+// false with errno set when the host refuses.
+bool write_all(int fd, std::string_view bytes);
 
 // What a host entry is, as resolution cares.
 enum class EntryKind : uint8_t { file, folder, link, other };

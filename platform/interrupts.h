@@ -32,6 +32,8 @@ inline constexpr uint8_t read_pixel          = 0x0D;  // BH page, CX x, DX y: AL
 inline constexpr uint8_t teletype            = 0x0E;
 inline constexpr uint8_t video_state         = 0x0F;
 inline constexpr uint8_t palette             = 0x10;  // EGA/VGA palette registers and DAC, by AL
+inline constexpr uint8_t character_generator = 0x11;  // EGA/VGA fonts, by AL
+inline constexpr uint8_t font_information    = 0x30;  // AL of 11h: BH which font: ES:BP, CX, DL
 inline constexpr uint8_t alternate_select    = 0x12;  // EGA information when BL = 10h
 // clang-format on
 // AL of function 10h.
@@ -51,6 +53,15 @@ inline constexpr uint8_t read_dac_block  = 0x17;  // BX first, CX count, to ES:D
 // clang-format on
 }  // namespace pal
 }  // namespace int10
+
+// INT 1Fh and INT 43h are no services: their vectors point at fonts, the
+// 8x8 shapes of 80h-FFh and the font of the current graphics mode.
+namespace int1f {
+inline constexpr uint8_t vector = 0x1F;
+}
+namespace int43 {
+inline constexpr uint8_t vector = 0x43;
+}
 
 // INT 11h: equipment word; INT 12h: memory size (no functions).
 namespace int11 {

@@ -342,6 +342,7 @@ bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
 }
 
 void install_video_bios(Pc& pc) {
+    lay_out_video_rom(pc);
     pc.install(int10::vector, video_service);
     pc.install(int05::vector, print_screen);
 }

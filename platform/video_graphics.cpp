@@ -4,6 +4,7 @@
 
 #include "platform/bda.h"
 #include "platform/bios.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/palettes.h"
@@ -148,6 +149,67 @@ bool palette_service(Pc& pc, Regs& regs) {
     }
 }
 
+// Where the fonts lie in the ROMs.
+// clang-format off
+constexpr uint16_t system_rom           = memory_map::bios_rom_segment;
+constexpr uint16_t system_8x8_offset    = 0xFA6E;  // 00h-7Fh, as on every PC
+constexpr uint16_t video_rom            = 0xC000;
+constexpr uint16_t video_8x8_offset     = 0x1000;
+constexpr uint16_t video_8x14_offset    = 0x1800;
+constexpr uint16_t video_8x16_offset    = 0x2600;
+constexpr uint16_t upper_half_8x8       = 128 * 8;  // 80h-FFh, where INT 1Fh points
+// clang-format on
+
+void point_vector_at(Memory& memory, uint8_t vector, uint16_t segment, uint16_t offset) {
+    memory.write16(0, uint16_t(vector * 4), offset);
+    memory.write16(0, uint16_t(vector * 4 + 2), segment);
+}
+
+uint16_t font_offset(int height) {
+    switch (height) {
+        case 8:
+            return video_8x8_offset;
+        case 14:
+            return video_8x14_offset;
+        default:
+            return video_8x16_offset;
+    }
+}
+
+// INT 43h: the font the mode draws with (8x8 in text modes).
+void point_graphics_font(Pc& pc, const GraphicsMode* mode) {
+    point_vector_at(pc.memory(), int43::vector, video_rom,
+                    font_offset(mode ? mode->char_height : 8));
+}
+
+// AH=11h AL=30h: ES:BP the font BH names, CX the current character
+// height, DL the rows less one.
+bool font_information(Pc& pc, Regs& regs) {
+    if (regs.al() != int10::font_information) return false;
+    const Memory& memory = pc.memory();
+    const auto vector_of = [&](uint8_t vector) {
+        return std::pair{memory.read16(0, uint16_t(vector * 4 + 2)),
+                         memory.read16(0, uint16_t(vector * 4))};
+    };
+    // clang-format off
+    //                                            BH: 0 INT 1Fh, 1 INT 43h, 2 8x14, 3 8x8,
+    //                                                4 8x8 80h-FFh, 5 9x14, 6 8x16, 7 9x16
+    const std::pair<uint16_t, uint16_t> fonts[] = {
+        vector_of(int1f::vector), vector_of(int43::vector),
+        {video_rom, video_8x14_offset}, {video_rom, video_8x8_offset},
+        {video_rom, uint16_t(video_8x8_offset + upper_half_8x8)}, {video_rom, video_8x14_offset},
+        {video_rom, video_8x16_offset}, {video_rom, video_8x16_offset},
+    };
+    // clang-format on
+    if (regs.bh() >= std::size(fonts)) return false;
+    regs.es = fonts[regs.bh()].first;
+    regs.bp = fonts[regs.bh()].second;
+    const BiosDataView data(memory);
+    regs.cx = data.char_height();
+    regs.set_dl(data.rows_minus_one());
+    return true;
+}
+
 // AH=05h in a graphics mode: the pages the mode has on this adapter.
 void select_graphics_page(Pc& pc, const GraphicsMode& mode, uint8_t page) {
     if (page >= graphics_pages(pc)) return;
@@ -194,6 +256,7 @@ bool set_graphics_mode(Pc& pc, const GraphicsMode& mode, bool keep_memory) {
         data.set_rows_minus_one(uint8_t(mode.text_rows - 1));
         data.set_char_height(uint16_t(mode.char_height));
         load_mode_colours(card, &mode, data.crt_palette());
+        point_graphics_font(pc, &mode);
     }
     if (mode.layout == PixelLayout::planar)
         memory.map_device(&card, planes_first, planes_end);
@@ -211,8 +274,21 @@ void show_text_mode(Pc& pc) {
         constexpr uint16_t text_char_height = 16;
         BiosData(pc.memory()).set_char_height(text_char_height);
         load_mode_colours(card, nullptr, 0);
+        point_graphics_font(pc, nullptr);
     }
     card.touch();
+}
+
+void lay_out_video_rom(Pc& pc) {
+    Memory& memory = pc.memory();
+    memory.write_bytes(system_rom, system_8x8_offset,
+                       std::span(font_8x8_rows).first(upper_half_8x8));
+    if (!ega_class(pc)) return;
+    memory.write_bytes(video_rom, video_8x8_offset, font_8x8_rows);
+    memory.write_bytes(video_rom, video_8x14_offset, font_8x14_rows);
+    memory.write_bytes(video_rom, video_8x16_offset, font_8x16_rows);
+    point_vector_at(memory, int1f::vector, video_rom, uint16_t(video_8x8_offset + upper_half_8x8));
+    point_graphics_font(pc, graphics_mode(pc));
 }
 
 bool graphics_video_service(Pc& pc, Regs& regs) {
@@ -223,6 +299,9 @@ bool graphics_video_service(Pc& pc, Regs& regs) {
             return true;
         case int10::palette:
             if (!ega_class(pc) || !palette_service(pc, regs)) pc.unhandled(int10::vector, regs);
+            return true;
+        case int10::character_generator:
+            if (!ega_class(pc) || !font_information(pc, regs)) pc.unhandled(int10::vector, regs);
             return true;
         default:
             break;

@@ -2,8 +2,10 @@
 // way out whatever way the program ends.
 #include "session/session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +22,7 @@
 #include "host/runtime.h"
 #include "platform/devices.h"
 #include "platform/exit.h"
+#include "platform/host_folder.h"
 #include "session/command_line.h"
 #include "session/settings.h"
 
@@ -30,6 +33,16 @@ using frontend::Stream, frontend::Terminal, frontend::terminal_emergency_restore
 using frontend::write_screen_dump;
 
 namespace {
+
+// A script from a file or a device such as /dev/null never makes a read wait;
+// one from a pipe or a terminal may.
+Stream::Script script_kind() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0) return Stream::Script::may_wait;
+    const bool never_waits =
+        S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(STDIN_FILENO));
+    return never_waits ? Stream::Script::never_waits : Stream::Script::may_wait;
+}
 
 // clang-format off
 constexpr int run_time_error_status   = 1;   // an unhandled BASIC run-time error
@@ -82,6 +95,12 @@ Ending run_program(host::Host& host, host::Runtime& runtime,
     }
 }
 
+// A message about the environment or a file it names, after the program's
+// name as it was started: "qbrun: QBKIT_PC: ...".
+std::string named(const std::string& message) {
+    return std::string(program_invocation_short_name) + ": " + message;
+}
+
 void add_line(std::string& message, const std::string& line) {
     if (!message.empty()) message += '\n';
     message += line;
@@ -94,8 +113,37 @@ void output_failed(Ending& ending, const std::string& what) {
     if (ending.status == 0) ending.status = bad_environment_status;
 }
 
+// The files QBKIT_SCREEN and QBKIT_WAV name, opened before the program
+// starts: one that cannot be written (a FIFO nothing reads, a folder) is
+// refused then, and the name cannot become another file by the end.
+struct SessionOutputs {
+    std::string dump_name;
+    platform::HostFd dump;
+    platform::HostFd wav;
+};
+
+// Opens them; the message for the user when one cannot be written.
+std::string open_outputs(SessionOutputs& outputs) {
+    std::string problem;
+    if (const char* dump = environment(screen_variable)) {
+        outputs.dump_name = dump;
+        outputs.dump = platform::HostFd(platform::open_output_file(dump, problem));
+        if (!outputs.dump)
+            return std::string(screen_variable) + ": cannot write the screen dump " + dump + ": " +
+                   problem;
+    }
+    if (const char* wav = environment(wav_variable)) {
+        outputs.wav = platform::HostFd(platform::open_output_file(wav, problem));
+        if (!outputs.wav)
+            return std::string(wav_variable) + ": cannot write the sound file " + wav + ": " +
+                   problem;
+    }
+    return "";
+}
+
 // The last steps of every session: files closed, screen dump and sound written.
-void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
+void finish(platform::Pc& pc, host::Runtime& runtime, const SessionOutputs& outputs,
+            Ending& ending) {
     try {
         runtime.files().close_all();
     } catch (const host::BasicError& error) {
@@ -103,12 +151,11 @@ void finish(platform::Pc& pc, host::Runtime& runtime, Ending& ending) {
         add_line(ending.message, "closing files: " + std::string(host::error_text(error.code)));
         if (ending.status == 0) ending.status = run_time_error_status;
     }
-    const char* dump = environment(screen_variable);
-    if (dump && !write_screen_dump(pc, dump))
-        output_failed(ending, std::string("cannot write the screen dump ") + dump);
-    const char* wav = environment(wav_variable);
-    if (wav && !runtime.sound().write_wav(wav))
-        output_failed(ending, std::string("cannot write the sound file ") + wav);
+    if (outputs.dump && !write_screen_dump(pc, outputs.dump_name, outputs.dump.get()))
+        output_failed(ending, named("cannot write the screen dump " + outputs.dump_name));
+    if (outputs.wav && !runtime.sound().write_wav(outputs.wav.get()))
+        output_failed(
+            ending, named(std::string("cannot write the sound file ") + environment(wav_variable)));
 }
 
 // QBKIT_CLOCK and QBKIT_PC over the program's own configuration; the
@@ -128,16 +175,31 @@ std::string apply_environment(platform::PcConfig& config) {
     return "";
 }
 
-// The device files QBKIT_PC names, which the PC has just created.
-std::string unwritable_device_file(platform::Pc& pc) {
+// What is wrong with the device files and lines QBKIT_PC names, which the PC
+// has just made: a file it cannot write or read, a pseudo-terminal it could
+// not open; "" when nothing is.
+std::string device_file_problem(platform::Pc& pc) {
     const platform::PcConfig& config = pc.config();
+    auto why = [](const platform::OutputFile& file) {
+        return file.problem().empty() ? "" : ": " + file.problem();
+    };
     if (pc.printer().file().failed())
         return std::string(pc_variable) + ": cannot write the printer file " +
-               config.printer_file.string();
-    for (int port = 0; port < 2; ++port) {
-        if (pc.serial(port).transmit_file().failed())
-            return std::string(pc_variable) + ": cannot write the COM" + std::to_string(port + 1) +
-                   " file " + config.serial[size_t(port)].transmit_file.string();
+               config.printer_file.string() + why(pc.printer().file());
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port) {
+        const platform::SerialLine& line = pc.serial(port).line();
+        const std::string com = "COM" + std::to_string(port + 1);
+        if (line.failed())
+            return std::string(pc_variable) + ": cannot write the " + com + " file " +
+                   config.serial[size_t(port)].transmit_file.string() +
+                   (line.problem().empty() ? "" : ": " + line.problem());
+        if (!line.pseudo_terminal_problem().empty())
+            return std::string(pc_variable) + ": " + com + ": " + line.pseudo_terminal_problem();
+        const auto& received = config.serial[size_t(port)].receive_file;
+        std::error_code error;
+        if (!received.empty() && !std::filesystem::is_regular_file(received, error))
+            return std::string(pc_variable) + ": cannot read the " + com + " input file " +
+                   received.string();
     }
     return "";
 }
@@ -155,14 +217,14 @@ std::string command_tail(int first, int argc, const char* const* argv) {
 
 int run_session(platform::PcConfig config, const std::function<int(host::Host&)>& program) {
     if (const std::string problem = apply_environment(config); !problem.empty()) {
-        std::cerr << problem << '\n';
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
     auto pictures = frontend::PictureProtocol::automatic;
-    if (const char* value = environment(frontend::picture_variable)) {
+    if (const char* value = environment(graphics_variable)) {
         const auto chosen = frontend::parse_picture_protocol(value);
         if (!chosen) {
-            std::cerr << frontend::picture_variable << "=" << value
+            std::cerr << graphics_variable << "=" << value
                       << ": the pictures are sent as one of auto, symbols, sixels, kitty, iterm2\n";
             return bad_environment_status;
         }
@@ -172,10 +234,20 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     if (on_terminal) config.retrace = platform::RetraceModel::timed;
 
     platform::Pc pc(config);
-    if (const std::string problem = unwritable_device_file(pc); !problem.empty()) {
-        std::cerr << problem << '\n';
+    if (const std::string problem = device_file_problem(pc); !problem.empty()) {
+        std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
+    SessionOutputs outputs;
+    if (const std::string problem = open_outputs(outputs); !problem.empty()) {
+        std::cerr << named(problem) << '\n';
+        return bad_environment_status;
+    }
+    // Where a host program finds the far end of a serial line.
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port)
+        if (pc.serial(port).line().is_pseudo_terminal())
+            std::cerr << "COM" << port + 1 << " is the pseudo-terminal "
+                      << pc.serial(port).line().pseudo_terminal_name() << '\n';
     host::Host host(pc);
     host::Runtime runtime(host);
     std::unique_ptr<Terminal> terminal;
@@ -186,19 +258,21 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     } catch (const std::exception& error) {
         std::cerr << error.what() << "; writing the console text instead\n";
     }
-    if (!terminal) stream = std::make_unique<Stream>(pc, std::cin, std::cout);
+    if (!terminal) stream = std::make_unique<Stream>(pc, std::cin, std::cout, script_kind());
     pc.set_frontend(terminal ? static_cast<platform::FrontendLink*>(terminal.get()) : stream.get());
     install_signal_handlers(terminal ? terminal_emergency_restore : nullptr);
 
     Ending ending = run_program(host, runtime, program);
     try {
-        finish(pc, runtime, ending);
+        finish(pc, runtime, outputs, ending);
     } catch (const std::exception& error) {
         add_line(ending.message, std::string("internal error: ") + error.what());
     }
 
     if (terminal) terminal->restore();
     try {
+        // The last line of the console text ends before a message follows it.
+        if (stream && !ending.message.empty()) pc.end_console_line();
         if (stream) stream->flush();  // the console text before any message
     } catch (const platform::ProgramExit& exit) {
         add_line(ending.message, exit.message);

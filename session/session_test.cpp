@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "session/settings.h"
 #include "frontend/test_support.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/exit.h"
+#include "session/settings.h"
 
 namespace qbkit::session {
 namespace {
@@ -46,6 +46,7 @@ class Session : public ::testing::Test {
         unsetenv(pc_variable);
     }
     void TearDown() override {
+        unsetenv(graphics_variable);
         unsetenv(screen_variable);
         unsetenv(clock_variable);
         unsetenv(pc_variable);
@@ -228,13 +229,23 @@ TEST_F(Session, ClockFromTheEnvironment) {
 // A file the environment names that cannot be written is not a success.
 TEST_F(Session, UnwritableScreenDumpOrSoundFileEndsWithStatusTwo) {
     const auto nowhere = folder / "no-such-folder" / "file";
-    setenv(screen_variable, nowhere.c_str(), 1);
-    EXPECT_EQ(run([](host::Host&) { return 0; }), 2);
-    EXPECT_EQ(run([](host::Host&) { return 5; }), 5);  // the program's own status stays
-    unsetenv(screen_variable);
-    setenv(wav_variable, nowhere.c_str(), 1);
-    EXPECT_EQ(run([](host::Host&) { return 0; }), 2);
-    unsetenv(wav_variable);
+    bool ran = false;
+    const auto program = [&](host::Host&) {
+        ran = true;
+        return 5;
+    };
+    // A file that cannot be opened is refused before the program runs.
+    for (const char* variable : {screen_variable, wav_variable}) {
+        setenv(variable, nowhere.c_str(), 1);
+        ran = false;
+        EXPECT_EQ(run(program), 2) << variable;
+        EXPECT_FALSE(ran) << variable;
+        // One that refuses the bytes at the end: status 2 unless the program has its own.
+        setenv(variable, "/dev/full", 1);
+        EXPECT_EQ(run([](host::Host&) { return 0; }), 2) << variable;
+        EXPECT_EQ(run(program), 5) << variable;
+        unsetenv(variable);
+    }
 }
 
 TEST_F(Session, PcFromTheEnvironment) {
@@ -264,6 +275,24 @@ TEST_F(Session, PcFromTheEnvironment) {
             << bad;
         EXPECT_FALSE(ran) << bad;
     }
+}
+
+TEST_F(Session, AnUnknownWayOfShowingPicturesIsRefused) {
+    setenv(graphics_variable, "ascii-art", 1);
+    bool ran = false;
+    EXPECT_EQ(run([&](host::Host&) {
+                  ran = true;
+                  return 0;
+              }),
+              2);
+    EXPECT_FALSE(ran);
+    setenv(graphics_variable, "symbols", 1);
+    EXPECT_EQ(run([&](host::Host&) {
+                  ran = true;
+                  return 0;
+              }),
+              0);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

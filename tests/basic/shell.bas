@@ -1,6 +1,7 @@
 ' SHELL runs DOS's built-in commands on the drive, never a host program.
 ' Each case is a command line and a file to show afterwards (its lines, or
-' that it is not there); drive D is the folder INNER inside drive C.
+' that it is not there); drive D is the folder INNER inside drive C. A
+' DIR listing's dates, times and free space are the host's: shown by form.
 DATA "ECHO hello > HELLO.TXT", "HELLO.TXT"
 DATA "ECHO again>>HELLO.TXT", "HELLO.TXT"
 DATA "MD SUB", ""
@@ -10,6 +11,7 @@ DATA "COPY HI.TXT+SUB\HELLO.TXT BOTH.TXT", "BOTH.TXT"
 DATA "DEL SUB\HELLO.TXT", "SUB\HELLO.TXT"
 DATA "RD SUB", ""
 DATA "TYPE HI.TXT", ""
+DATA "DIR HI.TXT > LIST.TXT", "LIST.TXT"
 DATA "ls", ""
 DATA "ls -l > LS.TXT", "LS.TXT"
 DATA "PROGRAM.BAS", ""
@@ -33,6 +35,8 @@ DO
     IF opened THEN
       DO WHILE NOT EOF(1)
         LINE INPUT #1, l$
+        IF LEN(l$) = 39 AND MID$(l$, 26, 1) = "-" THEN l$ = LEFT$(l$, 23) + "mm-dd-yy  hh:mmx"
+        IF RIGHT$(l$, 11) = " bytes free" THEN l$ = LEFT$(l$, 18) + "<free> bytes free"
         PRINT shown$; ": ["; l$; "]"
       LOOP
       CLOSE #1

@@ -7,12 +7,8 @@
 # a success; a source too large for memory is Out of memory with its place.
 #   Usage: endings_check.sh QBRUN
 set -u
-qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$here/../script_support.sh"
 fresh() { rm -rf "${work:?}"/*; cp "$here/$1" "$work/"; }
 expect_status() { [ "$2" -eq "$3" ] || fail "$1: status $2, not $3"; }
 expect_said() { grep -q "$2" "$work/err.txt" || fail "$1: stderr said '$(cat "$work/err.txt")', not '$2'"; }

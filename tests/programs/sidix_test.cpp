@@ -95,7 +95,7 @@ TEST(Sidix, ConvertsATypedNameByteForByte) {
     EXPECT_FALSE(box.exists("EXCEPTN.CNT"));
     // The listing of *.ASM, the prompt, the echo, the question.
     expect_before(run.out, "TEST    .ASM", "Enter Name of ASM file to Process? test");
-    expect_before(run.out, "Processing   0 of   0: test.ASM         ", "; one frame");
+    expect_before(run.out, "Processing   1 of   1: test.ASM         ", "; one frame");
     expect_before(run.out, "PUSH  SI        ;SIDIX\nPUSH  DI        ;SIDIX\n", "RET");
     expect_before(run.out, shown("\tPOP\tBP\n"), "POP  SI       ;SIDIX\nPOP  DI       ;SIDIX\n");
     expect_before(run.out, shown("TEST\tENDP\n"), "Process another? No");
@@ -159,7 +159,7 @@ TEST(Sidix, EchoColoursOnTheScreen) {
         EXPECT_EQ(screen.attribute(row, column), expected.attribute) << expected.text;
         previous = row;
     }
-    EXPECT_EQ(screen.row(status_row), "Processing   0 of   0: TEST.ASM");
+    EXPECT_EQ(screen.row(status_row), "Processing   1 of   1: TEST.ASM");
     EXPECT_EQ(screen.attribute(status_row, 1), status_attribute);
     EXPECT_EQ(screen.attribute(status_row, 40), status_attribute);
 }
@@ -174,7 +174,7 @@ TEST(Sidix, NamesAsTypedAndOutputBeforeTheFirstDot) {
     EXPECT_EQ(box.read("TEST.QBA"), converted_routine);
     EXPECT_TRUE(box.exists("TWO.QBA"));
     expect_before(run.out, "Process another? Yes", "Enter Name of ASM file to Process? two");
-    expect_before(run.out, "Processing   0 of   0: two.ASM ", "Process another? No");
+    expect_before(run.out, "Processing   1 of   1: two.ASM ", "Process another? No");
 }
 
 TEST(Sidix, MultipleSetsAreReportedAndLoggedWithTheRoundedTime) {
@@ -258,11 +258,11 @@ TEST(Sidix, ListFileSkipsRejectedLinesAndWritesTheBatch) {
     EXPECT_EQ(box.read("ONE.QBA"), converted_routine);
     EXPECT_TRUE(box.exists("TWO.QBA"));
     EXPECT_EQ(box.read("ALL.BAT"), dos_text({"MASM ONE.QBA;", "MASM TWO.QBA;"}));
-    expect_before(run.out, "Processing   0 of   1: ONE.ASM          ",
-                  "Processing   1 of   1: TWO.ASM          ");
+    expect_before(run.out, "Processing   1 of   2: ONE.ASM          ",
+                  "Processing   2 of   2: TWO.ASM          ");
     expect_before(run.out, "Create .BAT file to Assemble List of files? Yes",
                   "Enter name for .BAT file? ALL");
-    EXPECT_EQ(screen_of(box).row(status_row), "Processing   1 of   1: TWO.ASM");
+    EXPECT_EQ(screen_of(box).row(status_row), "Processing   2 of   2: TWO.ASM");
 }
 
 TEST(Sidix, ListAnsweredNoWritesNoBatch) {
@@ -290,7 +290,7 @@ TEST(Sidix, AtMostTwoHundredFiftyFiveNames) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(box.exists("F255.QBA"));
     EXPECT_FALSE(box.exists("F256.QBA"));
-    EXPECT_NE(run.out.find("Processing 254 of 254: F255.ASM"), std::string::npos);
+    EXPECT_NE(run.out.find("Processing 255 of 255: F255.ASM"), std::string::npos);
     const std::string batch = box.read("GO.CMD");
     EXPECT_EQ(batch.substr(0, 15), "MASM F1.QBA;\r\nM");
     EXPECT_EQ(batch.substr(batch.size() - 16), "MASM F255.QBA;\r\n");
@@ -301,7 +301,7 @@ TEST(Sidix, NothingAcceptedStillTriesTheLastLine) {
     box.write("LIST.TXT", dos_text({"1ST", "@X"}));
     const Outcome run = box.run("sidix", "LIST.TXT", "");
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("Processing   0 of  -1: @X.ASM"), std::string::npos);
+    EXPECT_NE(run.out.find("Processing   1 of   0: @X.ASM"), std::string::npos);
     EXPECT_NE((run.out + run.err).find("File not found"), std::string::npos);
 }
 
@@ -312,7 +312,7 @@ TEST(Sidix, ARejectedLastLineThatOpensLeadsToAnEmptyBatch) {
     const Outcome run = box.run("sidix", "LIST.TXT", "yNONE\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(box.read("2.QBA"), converted_routine);
-    EXPECT_NE(run.out.find("Processing   0 of  -1: 2.ASM"), std::string::npos);
+    EXPECT_NE(run.out.find("Processing   1 of   0: 2.ASM"), std::string::npos);
     EXPECT_TRUE(box.exists("NONE.BAT"));
     EXPECT_EQ(box.read("NONE.BAT"), "");
 }

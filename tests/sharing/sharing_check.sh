@@ -4,24 +4,15 @@
 # program (Permission denied), and two programs appending at once keep
 # every line of both, whole and in order.   Usage: sharing_check.sh QBRUN
 set -u
-qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$here/../script_support.sh"
 cp "$here"/*.BAS "$work/"
 cd "$work" || exit 1
 for f in A B C; do printf '0123456789abcdefghijklmnopqrstuvwxyz\r\n' >$f.DAT; done
 
 timeout 20 "$qbrun" HOLDER.BAS >holder.txt 2>&1 </dev/null &
 holder=$!
-tries=0
-until grep -q holding holder.txt 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { fail "the holder never started: $(cat holder.txt)"; break; }
-    sleep 0.1
-done
+wait_for holder.txt holding || fail "the holder never started: $(cat holder.txt)"
 timeout 20 "$qbrun" PROBE.BAS >probe.txt 2>&1 </dev/null
 wait $holder
 cat >expected.txt <<'END'

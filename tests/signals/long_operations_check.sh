@@ -7,11 +7,7 @@
 # the status is 130 and stderr says "stopped by SIGINT".
 #   Usage: long_operations_check.sh QBRUN
 set -u
-qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(cd "$(dirname "$0")" && pwd)/../script_support.sh"
 
 # Each case: its name, the statements of its long operation, and what
 # follows END (an error handler).
@@ -34,12 +30,7 @@ PROGRAM
     rm -f "$work/LOG.TXT" "$work/screen.txt" "$work/out.txt" "$work/err.txt"
     (cd "$work" && QBKIT_SCREEN=screen.txt exec timeout 60 "$qbrun" LONG.BAS >out.txt 2>err.txt </dev/null) &
     pid=$!
-    tries=0
-    until grep -q "Working" "$work/out.txt" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -gt 100 ] && { fail "$name: the program never started"; break; }
-        sleep 0.05
-    done
+    wait_for "$work/out.txt" Working || fail "$name: the program never started"
     sleep 0.1  # well inside the operation
     kill -INT $pid
     wait $pid

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,14 @@ struct Expr {
     std::vector<ExprPtr> args;
     uint16_t offset = 0;  // field: bytes from the start of the record
     int depth = 1;        // levels of the tree below and including this node
+    // INTEGER or LONG where the expression and all its operands are whole
+    // numbers of those types (no function, no division, no power), so that
+    // it is worked out in whole numbers throughout; else nothing.
+    std::optional<Type> whole;
+    // DOUBLE throughout: DOUBLE constants, variables and elements, whole
+    // expressions among them, + - * / and SQR, SIN, COS, TAN, ATN, EXP, LOG
+    // of such; worked out in double without a value made between.
+    bool real = false;
 
     bool is_reference() const {
         return kind == ExprKind::variable || kind == ExprKind::element || kind == ExprKind::field;

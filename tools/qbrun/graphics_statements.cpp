@@ -322,17 +322,19 @@ void Interpreter::run_graphics_get(const Instr& in) {
     const std::vector<uint8_t> bytes = d.get(a, b);
     const ArrayBytes to = array_bytes(*in.args[4]);
     if (bytes.size() > to.count) illegal();
-    for (size_t i = 0; i < bytes.size(); ++i)
-        memory_.write8(to.segment, uint16_t(to.offset + i), bytes[i]);
+    memory_.write_bytes(to.segment, to.offset, bytes);
 }
 
 void Interpreter::run_graphics_put(const Instr& in) {
     host::Drawing& d = drawing();
     const host::Point at = graphics_point(in, 0, in.graphics.step, last_graphics_point());
     const ArrayBytes from = array_bytes(*in.args[2]);
-    d.put(
-        at, [&](size_t i) { return memory_.read8(from.segment, uint16_t(from.offset + i)); },
-        from.count, in.graphics.action);
+    constexpr size_t header_bytes = 4;
+    std::vector<uint8_t> picture(std::min(from.count, header_bytes));
+    memory_.read_bytes(from.segment, from.offset, picture);
+    picture.resize(std::min(from.count, d.picture_bytes(picture)));
+    memory_.read_bytes(from.segment, from.offset, picture);
+    d.put(at, picture, in.graphics.action);
 }
 
 void Interpreter::run_palette(const Instr& in) {
@@ -345,7 +347,7 @@ void Interpreter::run_palette(const Instr& in) {
     if (element.type != Type::integer && element.type != Type::long_) illegal();
     std::vector<int32_t> colours;
     for (size_t at = 0; at + from.element_bytes <= from.count; at += from.element_bytes)
-        colours.push_back(to_long(load(uint16_t(from.offset + at), element)));
+        colours.push_back(to_long(load(Place{from.segment, uint16_t(from.offset + at)}, element)));
     graphics.palette_using(colours);
 }
 

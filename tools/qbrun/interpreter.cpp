@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "host/directory.h"
@@ -446,6 +449,11 @@ void Interpreter::free_array(ArrayInfo& array) {
 // --- evaluation
 
 Value Interpreter::eval(const Expr& e) {
+    if (e.real && e.kind != ExprKind::constant) return Value::double_(eval_real(e));
+    if (e.whole && e.kind != ExprKind::constant) {
+        const int32_t v = eval_whole(e);
+        return *e.whole == Type::integer ? Value::integer(v) : Value::long_(v);
+    }
     switch (e.kind) {
         case ExprKind::constant:
             return e.constant;
@@ -519,6 +527,206 @@ Value Interpreter::string_binary_in_place(const Expr& e) {
     throw BasicError{err::type_mismatch};
 }
 
+namespace {
+
+// A whole number of the type, or Overflow.
+int32_t whole_in(Type type, int64_t v) {
+    const bool fits =
+        type == Type::integer ? v >= INT16_MIN && v <= INT16_MAX : v >= INT32_MIN && v <= INT32_MAX;
+    if (!fits) throw BasicError{err::overflow};
+    return int32_t(v);
+}
+
+}  // namespace
+
+// An expression of whole numbers (Expr::whole) in whole numbers throughout,
+// with the overflow of the type of each operation, as binary() works it.
+int32_t Interpreter::eval_whole(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::constant:
+            return e.constant.i;
+        case ExprKind::variable: {
+            const uint16_t at = slot(e.var).address;
+            return e.var.type == Type::integer ? int16_t(memory_.read16(ds_, at))
+                                               : int32_t(memory_.read32(ds_, at));
+        }
+        case ExprKind::element: {
+            const Place at = element_place(e);
+            return e.var.type == Type::integer ? int16_t(memory_.read16(at.segment, at.offset))
+                                               : int32_t(memory_.read32(at.segment, at.offset));
+        }
+        case ExprKind::paren:
+            return eval_whole(*e.args[0]);
+        case ExprKind::unary: {
+            const int64_t v = eval_whole(*e.args[0]);
+            return e.unary_op == UnaryOp::negate ? whole_in(*e.whole, -v) : int32_t(~v);
+        }
+        case ExprKind::binary:
+            break;
+        case ExprKind::field:
+        case ExprKind::whole_array:
+        case ExprKind::builtin:
+        case ExprKind::user_function:
+            throw BasicError{err::type_mismatch};
+    }
+    if (e.args[0]->real || e.args[1]->real) return compare_reals(e);
+    const int64_t a = eval_whole(*e.args[0]);
+    const int64_t b = eval_whole(*e.args[1]);
+    const Type type = *e.whole;
+    switch (e.binary_op) {
+        case BinaryOp::add:
+            return whole_in(type, a + b);
+        case BinaryOp::subtract:
+            return whole_in(type, a - b);
+        case BinaryOp::multiply:
+            return whole_in(type, a * b);
+        case BinaryOp::int_divide:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return whole_in(type, a / b);
+        case BinaryOp::mod:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return whole_in(type, a % b);
+        case BinaryOp::equal:
+            return a == b ? -1 : 0;
+        case BinaryOp::not_equal:
+            return a != b ? -1 : 0;
+        case BinaryOp::less:
+            return a < b ? -1 : 0;
+        case BinaryOp::less_equal:
+            return a <= b ? -1 : 0;
+        case BinaryOp::greater:
+            return a > b ? -1 : 0;
+        case BinaryOp::greater_equal:
+            return a >= b ? -1 : 0;
+        case BinaryOp::and_:
+            return int32_t(a & b);
+        case BinaryOp::or_:
+            return int32_t(a | b);
+        case BinaryOp::xor_:
+            return int32_t(a ^ b);
+        case BinaryOp::eqv:
+            return int32_t(~(a ^ b));
+        case BinaryOp::imp:
+            return int32_t(~a | b);
+        case BinaryOp::power:
+        case BinaryOp::divide:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+// A comparison with a DOUBLE side, both sides in double.
+int32_t Interpreter::compare_reals(const Expr& e) {
+    const double a = eval_real(*e.args[0]);
+    const double b = eval_real(*e.args[1]);
+    switch (e.binary_op) {
+        case BinaryOp::equal:
+            return a == b ? -1 : 0;
+        case BinaryOp::not_equal:
+            return a != b ? -1 : 0;
+        case BinaryOp::less:
+            return a < b ? -1 : 0;
+        case BinaryOp::less_equal:
+            return a <= b ? -1 : 0;
+        case BinaryOp::greater:
+            return a > b ? -1 : 0;
+        case BinaryOp::greater_equal:
+            return a >= b ? -1 : 0;
+        case BinaryOp::power:
+        case BinaryOp::multiply:
+        case BinaryOp::divide:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::add:
+        case BinaryOp::subtract:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+namespace {
+
+double finite(double v) {
+    if (!std::isfinite(v)) throw BasicError{err::overflow};
+    return v;
+}
+
+}  // namespace
+
+// An expression with Expr::real, or a whole one inside it, in double with
+// the errors binary() and the functions give.
+double Interpreter::eval_real(const Expr& e) {
+    if (e.whole) return double(eval_whole(e));
+    switch (e.kind) {
+        case ExprKind::constant:
+            return e.constant.d;
+        case ExprKind::variable:
+            return std::bit_cast<double>(
+                uint64_t(memory_.read32(ds_, slot(e.var).address)) |
+                uint64_t(memory_.read32(ds_, uint16_t(slot(e.var).address + 4))) << 32);
+        case ExprKind::element:
+            return load(element_place(e), e.var).d;
+        case ExprKind::paren:
+            return eval_real(*e.args[0]);
+        case ExprKind::unary:
+            return -eval_real(*e.args[0]);
+        case ExprKind::builtin: {
+            // Only these functions are marked real (see real_double).
+            const double v = eval_real(*e.args[0]);
+            const Builtin f = e.builtin;
+            if ((f == Builtin::sqr && v < 0) || (f == Builtin::log && v <= 0))
+                throw BasicError{err::illegal_function_call};
+            return finite(f == Builtin::sqr   ? std::sqrt(v)
+                          : f == Builtin::log ? std::log(v)
+                          : f == Builtin::sin ? std::sin(v)
+                          : f == Builtin::cos ? std::cos(v)
+                          : f == Builtin::tan ? std::tan(v)
+                          : f == Builtin::atn ? std::atan(v)
+                                              : std::exp(v));
+        }
+        case ExprKind::binary:
+            break;
+        case ExprKind::field:
+        case ExprKind::whole_array:
+        case ExprKind::user_function:
+            throw BasicError{err::type_mismatch};
+    }
+    const double a = eval_real(*e.args[0]);
+    const double b = eval_real(*e.args[1]);
+    switch (e.binary_op) {
+        case BinaryOp::add:
+            return finite(a + b);
+        case BinaryOp::subtract:
+            return finite(a - b);
+        case BinaryOp::multiply:
+            return finite(a * b);
+        case BinaryOp::divide:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return finite(a / b);
+        case BinaryOp::power:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::equal:
+        case BinaryOp::not_equal:
+        case BinaryOp::less:
+        case BinaryOp::less_equal:
+        case BinaryOp::greater:
+        case BinaryOp::greater_equal:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
 std::string Interpreter::eval_string(const Expr& e) {
     Value v = eval(e);
     if (!v.is_string()) throw BasicError{err::type_mismatch};
@@ -570,9 +778,13 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
         case Op::jump:
             next = in.target_pc;
             break;
-        case Op::jump_if_false:
-            if (truth(eval(*in.args[0])) == in.jump_when_true) next = in.target_pc;
+        case Op::jump_if_false: {
+            const Expr& condition = *in.args[0];
+            const bool holds =
+                condition.whole ? eval_whole(condition) != 0 : truth(eval(condition));
+            if (holds == in.jump_when_true) next = in.target_pc;
             break;
+        }
         case Op::for_init: {
             const Type type = in.target->var.type;
             const Value start = convert(eval(*in.args[0]), type);
@@ -585,6 +797,10 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             break;
         }
         case Op::for_next: {
+            if (in.target->kind == ExprKind::variable) {
+                if (next_in_place(in, frame)) next = in.target_pc;
+                break;
+            }
             const Value v = binary(BinaryOp::add, eval(*in.target), frame.hidden[in.hidden + 1]);
             assign(*in.target, v);
             if (for_continues(in, frame, convert(v, in.target->var.type))) next = in.target_pc;
@@ -690,6 +906,61 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
     }
     frame.pc = next;
     return Flow::next;
+}
+
+namespace {
+
+// One step of a FOR loop of the type T: the counter moved by the step,
+// in the arithmetic and with the overflow of its type, and whether the
+// loop goes on.
+template <typename T, typename Wide>
+bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
+    const Wide moved = Wide(counter) + Wide(step);
+    if (!(moved >= low && moved <= high)) throw BasicError{err::overflow};
+    counter = T(moved);
+    return step >= 0 ? counter <= limit : counter >= limit;
+}
+
+}  // namespace
+
+// NEXT of a simple variable: its bytes read and written where it lies, the
+// step and limit as FOR worked them out, no value made between.
+bool Interpreter::next_in_place(const Instr& in, Frame& frame) {
+    const uint16_t at = slot(in.target->var).address;
+    const Value& limit = frame.hidden[in.hidden];
+    const Value& step = frame.hidden[in.hidden + 1];
+    switch (in.target->var.type) {
+        case Type::integer: {
+            int16_t v = int16_t(memory_.read16(ds_, at));
+            const bool goes_on = counted_step<int16_t, int32_t>(
+                v, int16_t(step.i), int16_t(limit.i), INT16_MIN, INT16_MAX);
+            memory_.write16(ds_, at, uint16_t(v));
+            return goes_on;
+        }
+        case Type::long_: {
+            int32_t v = int32_t(memory_.read32(ds_, at));
+            const bool goes_on =
+                counted_step<int32_t, int64_t>(v, step.i, limit.i, INT32_MIN, INT32_MAX);
+            memory_.write32(ds_, at, uint32_t(v));
+            return goes_on;
+        }
+        case Type::single: {
+            float v = std::bit_cast<float>(memory_.read32(ds_, at));
+            const bool goes_on = counted_step<float, float>(v, step.f, limit.f, -FLT_MAX, FLT_MAX);
+            memory_.write32(ds_, at, std::bit_cast<uint32_t>(v));
+            return goes_on;
+        }
+        case Type::double_: {
+            double v = load(at, in.target->var).d;
+            const bool goes_on =
+                counted_step<double, double>(v, step.d, limit.d, -DBL_MAX, DBL_MAX);
+            store(at, in.target->var, Value::double_(v));
+            return goes_on;
+        }
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
 }
 
 bool Interpreter::for_continues(const Instr& in, Frame& frame, const Value& v) {

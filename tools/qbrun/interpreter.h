@@ -179,6 +179,9 @@ class Interpreter {
     int32_t eval_long(const Expr& e) { return to_long(eval(e)); }
     int eval_int(const Expr& e) { return to_integer(eval(e)); }
     std::string eval_string(const Expr& e);
+    int32_t eval_whole(const Expr& e);  // of an expression with Expr::whole
+    double eval_real(const Expr& e);    // of one with Expr::real, or whole inside one
+    int32_t compare_reals(const Expr& e);
     Value string_binary_in_place(const Expr& e);
     Value builtin(const Expr& e);
     uint32_t free_memory(const Value& which);  // FRE
@@ -190,6 +193,7 @@ class Interpreter {
     bool handle_error(int code, Frame& frame);
     void resume(const Instr& in, Frame& frame);
     bool for_continues(const Instr& in, Frame& frame, const Value& v);
+    bool next_in_place(const Instr& in, Frame& frame);
     bool case_matches(const Instr& in, Frame& frame);
     void print(const Instr& in);
     void input(const Instr& in);

@@ -27,6 +27,7 @@ void Parser::run() {
         fail_at(prog_.procedures[proc_].pos,
                 def_fn_ ? "DEF FN without END DEF" : "SUB or FUNCTION without END");
     finish_unit();
+    mark_whole_expressions(prog_);
     for (const Fixup& f : module_fixups_) resolve(main_labels_, f);
     for (const Fixup& f : handler_fixups_) resolve(main_labels_, f);
     for (const Fixup& f : restore_fixups_) {

@@ -36,6 +36,8 @@ std::optional<Type> suffix_of(std::string_view name);
 std::string base_of(std::string_view name);
 
 ExprPtr make_expr(ExprKind kind, SourcePos pos);
+// Sets Expr::whole in every expression of the program.
+void mark_whole_expressions(Program& program);
 ExprPtr constant_expr(Value v, SourcePos pos);
 
 enum class BlockKind : uint8_t { if_, for_, do_, while_, select_ };

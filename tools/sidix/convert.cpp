@@ -150,9 +150,9 @@ std::string batch_line(std::string_view source) {
     return "MASM " + output_name(source) + ";";
 }
 
-std::string status_line(int index, int last_index, std::string_view name) {
+std::string status_line(int number, int count, std::string_view name) {
     char numbers[32];
-    std::snprintf(numbers, sizeof numbers, "Processing %3d of %3d: ", index, last_index);
+    std::snprintf(numbers, sizeof numbers, "Processing %3d of %3d: ", number, count);
     std::string field(name.substr(0, name_field_width));
     field.resize(name_field_width, ' ');
     return numbers + field;

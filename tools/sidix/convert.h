@@ -81,8 +81,10 @@ std::string batch_line(std::string_view source);
 // --- texts on the screen and in the log
 
 inline constexpr int name_field_width = 17;
-// "Processing ### of ###: " and the name cut or padded to 17 characters.
-std::string status_line(int index, int last_index, std::string_view name);
+// "Processing ### of ###: " (the file's number and the count of files, as
+// a user counts them: 1 of 2, 2 of 2) and the name cut or padded to 17
+// characters.
+std::string status_line(int number, int count, std::string_view name);
 
 inline constexpr std::string_view multiple_sets_warning =
     "Multiple Pop/Push Sets -- Possible error -- Refer to EXCEPTN.CNT";

@@ -129,7 +129,7 @@ class Sidix {
         const std::string& source = names_[index];
         set_colour(status_colour);
         console_.locate(status_row, 1);
-        console_.print(status_line(index, last_index_, source));
+        console_.print(status_line(index + 1, last_index_ + 1, source));  // counted from 1
         console_.locate(text_bottom_row, 1);
         console_.new_line();
 
@@ -178,9 +178,7 @@ class Sidix {
         const auto source_path = dos.host_path(source);
         const auto output_path = dos.host_path(output);
         if (!source_path || !output_path) return false;
-        std::error_code ignored;
-        return *source_path == *output_path ||
-               std::filesystem::equivalent(*source_path, *output_path, ignored);
+        return *source_path == *output_path || dos.same_file(source, output);
     }
 
     void convert(const std::string& line) {
