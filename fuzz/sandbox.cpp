@@ -18,21 +18,37 @@ fs::path scratch_parent() {
     return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
 }
 
-void remove_scratch_folder();
+void remove_scratch_folders();
+
+fs::path made_folder(const std::string& suffix) {
+    fs::path path = scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()) + suffix);
+    fs::create_directories(path);
+    return path;
+}
 
 const fs::path& scratch_folder() {
     static const fs::path folder = [] {
-        fs::path path = scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(path);
-        std::atexit(remove_scratch_folder);
+        fs::path path = made_folder("");
+        std::atexit(remove_scratch_folders);
         return path;
     }();
     return folder;
 }
 
-void remove_scratch_folder() {
+void remove_scratch_folders() {
     std::error_code ignored;
     fs::remove_all(scratch_folder(), ignored);
+    fs::remove_all(outside_folder(), ignored);
+}
+
+}  // namespace
+
+const fs::path& outside_folder() {
+    static const fs::path folder = [] {
+        scratch_folder();  // its removal at exit is set up with the scratch folder's
+        return made_folder("-outside");
+    }();
+    return folder;
 }
 
 platform::PcConfig sandbox_config(std::string command_tail) {
@@ -44,13 +60,13 @@ platform::PcConfig sandbox_config(std::string command_tail) {
     return config;
 }
 
-}  // namespace
-
 const fs::path& empty_scratch_folder() {
     const fs::path& folder = scratch_folder();
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        // A link a run left is removed, never followed to what it leads to.
+        if (!entry.is_symlink(ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(entry.path(), ignored);
     }
     return folder;
@@ -62,8 +78,11 @@ void write_scratch_file(const std::string& name, std::string_view bytes) {
 }
 
 Sandbox::Sandbox(std::string_view keys, std::string command_tail)
+    : Sandbox(keys, sandbox_config(std::move(command_tail))) {}
+
+Sandbox::Sandbox(std::string_view keys, platform::PcConfig config)
     : keys_(std::string(keys)),
-      pc_(sandbox_config(std::move(command_tail))),
+      pc_(std::move(config)),
       host_(pc_),
       runtime_(host_),
       stream_(pc_, keys_, console_) {

@@ -24,6 +24,11 @@ namespace qbkit::fuzz {
 // the first call and emptied at every call; removed when the process exits.
 const std::filesystem::path& empty_scratch_folder();
 
+// A folder beside the scratch folder and outside every drive, for targets
+// that plant there what a program must never reach; removed when the
+// process exits.
+const std::filesystem::path& outside_folder();
+
 // Writes `bytes` to the scratch folder as `name`.
 void write_scratch_file(const std::string& name, std::string_view bytes);
 
@@ -35,11 +40,16 @@ class DiscardingBuffer final : public std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
+// The PC of a Sandbox: drive C on the emptied scratch folder, the virtual
+// clock, `command_tail` after the program's name.
+platform::PcConfig sandbox_config(std::string command_tail = {});
+
 class Sandbox {
   public:
-    // A PC with drive C on the emptied scratch folder; `keys` is the
-    // stream's key script, `command_tail` what follows the program's name.
+    // A PC of sandbox_config(command_tail); `keys` is the stream's key script.
     explicit Sandbox(std::string_view keys, std::string command_tail = {});
+    // The same on a PC of the target's own choosing.
+    Sandbox(std::string_view keys, platform::PcConfig config);
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
     ~Sandbox() { pc_.set_frontend(nullptr); }

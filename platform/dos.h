@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,16 @@ struct Entry {
 // rather than taken for free ones.
 std::vector<Entry> list(int folder);
 std::vector<Entry> list(const std::filesystem::path& folder);
+
+// The entries of a folder with an index by DOS name, as resolution keeps them.
+struct Listing {
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> by_dos_name;
+
+    explicit Listing(std::vector<Entry> listed = {});
+    // The entry of that DOS name (upper case), or nullptr.
+    const Entry* find(const std::string& dos_name) const;
+};
 
 // Whether `path` (symbolic links resolved) lies inside `root`, itself canonical.
 bool inside(const std::filesystem::path& root, const std::filesystem::path& path);
@@ -298,7 +309,7 @@ class Dos {
     Resolved resolve_at(uint16_t segment, uint16_t offset, bool wildcards = false) const;
     static Resolved refused(uint16_t error);
     // The listing of an open folder of the drive, kept until it changes.
-    const std::vector<dos_names::Entry>& listing(int folder) const;
+    const dos_names::Listing& listing(int folder) const;
     // An O_PATH descriptor of the entry `where` names (which exists).
     HostFd open_entry(const Resolved& where) const;
     static void fail(Regs& r, uint16_t error);
@@ -381,7 +392,7 @@ class Dos {
 
     Pc& pc_;
     AttributeStore attributes_;
-    mutable ListingCache<std::vector<dos_names::Entry>> listings_;
+    mutable ListingCache<dos_names::Listing> listings_;
     std::vector<Drive> drives_;
     char current_drive_ = 'C';
     uint16_t dta_segment_ = 0, dta_offset_ = 0;

@@ -81,7 +81,7 @@ uint16_t Dos::find_from(uint16_t seg, uint16_t off, const Search& search) {
 
     // A subdirectory starts with "." and "..", as on a FAT disk; links are
     // no entries DOS shows.
-    const auto& listed = listing(searched.get());
+    const auto& listed = listing(searched.get()).entries;
     std::vector<const dos_names::Entry*> entries;
     static const dos_names::Entry dot{".", ".", EntryKind::folder};
     static const dos_names::Entry dot_dot{"..", ".", EntryKind::folder};

@@ -210,6 +210,16 @@ std::vector<Entry> list(int folder) {
     return entries;
 }
 
+Listing::Listing(std::vector<Entry> listed) : entries(std::move(listed)) {
+    by_dos_name.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) by_dos_name.emplace(entries[i].dos_name, i);
+}
+
+const Entry* Listing::find(const std::string& dos_name) const {
+    const auto it = by_dos_name.find(dos_name);
+    return it == by_dos_name.end() ? nullptr : &entries[it->second];
+}
+
 std::vector<Entry> list(const fs::path& folder) {
     const HostFd fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return fd ? list(fd.get()) : std::vector<Entry>{};
@@ -236,13 +246,6 @@ std::string join(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& part : parts) out += (out.empty() ? "" : "\\") + part;
     return out;
-}
-
-const dos_names::Entry* find_entry(const std::vector<dos_names::Entry>& entries,
-                                   std::string_view dos_name) {
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const auto& e) { return e.dos_name == dos_name; });
-    return it == entries.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -284,8 +287,8 @@ Dos::Resolved Dos::resolve_at(uint16_t segment, uint16_t offset, bool wildcards)
     return resolve(*name, wildcards);
 }
 
-const std::vector<dos_names::Entry>& Dos::listing(int folder) const {
-    return listings_.get(folder, [](int fd) { return dos_names::list(fd); });
+const dos_names::Listing& Dos::listing(int folder) const {
+    return listings_.get(folder, [](int fd) { return dos_names::Listing(dos_names::list(fd)); });
 }
 
 HostFd Dos::open_entry(const Resolved& where) const {
@@ -335,7 +338,7 @@ Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
     out.shown = where->root;
     if (!out.folder) return refused(dos_error::path_not_found);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const auto* entry = find_entry(listing(out.folder.get()), parts[i]);
+        const auto* entry = listing(out.folder.get()).find(parts[i]);
         if (!entry || entry->kind == EntryKind::file || entry->kind == EntryKind::other)
             return refused(dos_error::path_not_found);
         if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
@@ -354,7 +357,7 @@ Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
         out.shown /= out.last;
         return out;
     }
-    if (const auto* entry = find_entry(listing(out.folder.get()), out.last)) {
+    if (const auto* entry = listing(out.folder.get()).find(out.last)) {
         if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
         out.host_name = entry->host_name;
         out.kind = entry->kind;
@@ -401,7 +404,7 @@ std::optional<std::string> Dos::dos_name_of(const fs::path& host) const {
         std::string name = std::string(1, d.letter) + ":";
         HostFd folder(::fcntl(d.root_fd.get(), F_DUPFD_CLOEXEC, 0));
         for (auto part = p; part != real.end(); ++part) {
-            const auto& entries = listing(folder.get());
+            const auto& entries = listing(folder.get()).entries;
             auto it = std::find_if(entries.begin(), entries.end(),
                                    [&](const auto& e) { return e.host_name == part->string(); });
             if (it == entries.end() || it->kind == EntryKind::link) return std::nullopt;

@@ -130,6 +130,29 @@ TEST_F(DosNamesOnDisk, AliasNumbersGrowPastNine) {
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
+// Listings are kept between calls, yet every change the host makes to the
+// folder, however soon after a call, is seen at the next one.
+TEST_F(DosNamesOnDisk, AKeptListingSeesEveryChangeOfItsFolder) {
+    for (int i = 0; i < 8; ++i) host_write(c() / ("a long host name " + std::to_string(i)), "");
+    auto text_of = [&](const std::string& name) {
+        const uint16_t handle = handle_of(name, read_only);
+        const std::string text = read(handle, 10);
+        close(handle);
+        return text;
+    };
+    for (int round = 0; round < 50; ++round) {
+        const std::string name = "F" + std::to_string(round) + ".TXT";
+        EXPECT_EQ(open(name, read_only), dos_error::file_not_found) << name;
+        host_write(c() / name, "new");
+        EXPECT_EQ(text_of(name), "new") << name;
+        fs::rename(c() / name, c() / "MOVED.TXT");
+        EXPECT_EQ(open(name, read_only), dos_error::file_not_found) << name;
+        EXPECT_EQ(text_of("MOVED.TXT"), "new") << name;
+        fs::remove(c() / "MOVED.TXT");
+        EXPECT_EQ(open("MOVED.TXT", read_only), dos_error::file_not_found) << name;
+    }
+}
+
 TEST_F(DosNamesOnDisk, CreatedNamesAreUpperCaseOnTheHost) {
     EXPECT_EQ(create("new file.txt"), dos_error::path_not_found);  // no spaces in DOS names
     close(created("newfile.txt"));

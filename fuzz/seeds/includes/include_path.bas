@@ -1,0 +1,3 @@
+'$INCLUDE: 'QB.BI'
+'$INCLUDE: 'INC.BI'
+PRINT 1

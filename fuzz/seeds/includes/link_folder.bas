@@ -1,0 +1,1 @@
+'$INCLUDE: 'OUT\SECRET.BI'

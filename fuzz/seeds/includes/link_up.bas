@@ -1,0 +1,1 @@
+'$INCLUDE: 'UP\qbkit\SECRET.BI'
