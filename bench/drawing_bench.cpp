@@ -46,8 +46,7 @@ void put_whole_screen(benchmark::State& state) {
     host::Drawing& d = s.drawing();
     d.circle({160, 100}, 90, 14, std::nullopt, std::nullopt, std::nullopt);
     const std::vector<uint8_t> picture = d.get({0, 0}, {width - 1, height - 1});
-    const auto bytes = [&](size_t i) { return picture[i]; };
-    for (auto _ : state) d.put({0, 0}, bytes, picture.size(), host::PutAction::pset);
+    for (auto _ : state) d.put({0, 0}, picture, host::PutAction::pset);
     benchmark::DoNotOptimize(d.point({1, 1}));
 }
 

@@ -34,15 +34,24 @@ struct GraphicsPc {
     platform::Pc pc;
 };
 
-void pixels_13h(benchmark::State& state) {
-    GraphicsPc s(0x13);
+// A frame of pixel writes, every pixel of the mode once.
+void pixels(benchmark::State& state, uint8_t bios_mode) {
+    GraphicsPc s(bios_mode);
+    const platform::GraphicsMode& mode = *platform::graphics_mode(s.pc);
     uint8_t colour = 0;
     for (auto _ : state) {
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) platform::write_pixel(s.pc, 0, x, y, uint8_t(colour + x));
+        for (int y = 0; y < mode.height; ++y)
+            for (int x = 0; x < mode.width; ++x)
+                platform::write_pixel(s.pc, 0, x, y, uint8_t(colour + x));
         ++colour;
         benchmark::ClobberMemory();
     }
+}
+void pixels_13h(benchmark::State& state) {
+    pixels(state, 0x13);
+}
+void pixels_12h(benchmark::State& state) {
+    pixels(state, 0x12);
 }
 
 // The same stores with nothing between the program and the bytes.
@@ -72,17 +81,6 @@ void plain_copy_13h(benchmark::State& state) {
     const std::vector<uint8_t> image(frame_13h_bytes, 0x2A);
     for (auto _ : state) {
         std::memcpy(&memory[platform::linear(planes_segment, 0)], image.data(), image.size());
-        benchmark::ClobberMemory();
-    }
-}
-
-void pixels_12h(benchmark::State& state) {
-    GraphicsPc s(0x12);
-    uint8_t colour = 0;
-    for (auto _ : state) {
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) platform::write_pixel(s.pc, 0, x, y, uint8_t(colour + x));
-        ++colour;
         benchmark::ClobberMemory();
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "host/errors.h"
 
@@ -35,12 +36,18 @@ constexpr int style_bits = 16;
     throw BasicError{basic_error::illegal_function_call};
 }
 
-// A coordinate as QuickBASIC rounds it to a pixel (half to even), or Overflow.
+// A coordinate as QuickBASIC rounds it to a pixel (half to even), or
+// Overflow. Truncation and a look at the fraction, which is what a PSET
+// of whole numbers costs, rather than a call of the library's rounding.
 int round_coordinate(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r >= -coordinate_limit - 1 && r <= coordinate_limit))
-        throw BasicError{basic_error::overflow};
-    return int(r);
+    constexpr double beyond = coordinate_limit + 1.0;
+    if (!(v > -beyond - 1 && v < beyond)) throw BasicError{basic_error::overflow};
+    int i = int(v);
+    const double fraction = v - i;
+    if (fraction > 0.5 || (fraction == 0.5 && (i & 1))) ++i;
+    if (fraction < -0.5 || (fraction == -0.5 && (i & 1))) --i;
+    if (i < -coordinate_limit - 1 || i > coordinate_limit) throw BasicError{basic_error::overflow};
+    return i;
 }
 
 }  // namespace
@@ -237,8 +244,9 @@ void Drawing::line_pixels(Pixel a, Pixel b, uint8_t colour, uint16_t& style) {
 void Drawing::fill_rect(Rect r, uint8_t colour) {
     const int x1 = std::max(r.x1, clip_.x1), x2 = std::min(r.x2, clip_.x2);
     const int y1 = std::max(r.y1, clip_.y1), y2 = std::min(r.y2, clip_.y2);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) canvas_.set_pixel(page_, x, y, colour);
+    if (x1 > x2) return;
+    const std::vector<uint8_t> row(size_t(x2 - x1 + 1), colour);
+    for (int y = y1; y <= y2; ++y) canvas_.write_row(page_, x1, y, row);
 }
 
 void Drawing::line(Point a, Point b, std::optional<int> colour, LineShape shape,

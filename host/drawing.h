@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@ class Canvas {
     virtual ~Canvas() = default;
     virtual uint8_t pixel(int page, int x, int y) const = 0;
     virtual void set_pixel(int page, int x, int y, uint8_t colour) = 0;
+    // A run of pixels of one row from x on, all on the page: a pixel at a
+    // time unless the canvas has a quicker way.
+    virtual void read_row(int page, int x, int y, std::span<uint8_t> pixels) const {
+        for (uint8_t& p : pixels) p = pixel(page, x++, y);
+    }
+    virtual void write_row(int page, int x, int y, std::span<const uint8_t> pixels) {
+        for (const uint8_t p : pixels) set_pixel(page, x++, y, p);
+    }
 };
 
 // A graphics mode as QuickBASIC's SCREEN statement knows it.
@@ -129,10 +138,11 @@ class Drawing {
     std::vector<uint8_t> get(Point a, Point b) const;
     // The bytes an array holds a picture of `width` by `height` pixels in.
     size_t get_bytes(int width, int height) const;
-    // PUT at, picture[, action]: `picture` from its header on; only as many
-    // bytes as the header asks for are read.
-    void put(Point at, const std::function<uint8_t(size_t)>& picture, size_t available,
-             PutAction action);
+    // The same for the picture of a GET array's header (its first 4 bytes).
+    size_t picture_bytes(std::span<const uint8_t> header) const;
+    // PUT at, picture[, action]: `picture` from its header on, at least as
+    // many bytes as its header asks for.
+    void put(Point at, std::span<const uint8_t> picture, PutAction action);
 
   private:
     struct Pixel {

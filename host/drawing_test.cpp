@@ -456,8 +456,7 @@ TEST_P(PutTest, CombinesThePictureWithTheScreen) {
     d.pset({0, 0}, c.image);
     const std::vector<uint8_t> picture = d.get({0, 0}, {0, 0});
     d.pset({50, 60}, c.screen_before);
-    d.put(
-        {50, 60}, [&](size_t i) { return picture.at(i); }, picture.size(), c.action);
+    d.put({50, 60}, picture, c.action);
     EXPECT_EQ(px(50, 60), c.after);
 }
 
@@ -481,12 +480,11 @@ TEST(PutXor, TwiceRestoresTheScreenInEveryLayout) {
         const std::vector<uint8_t> picture = d.get({0, 0}, {40, 40});
         d.line({50, 50}, {90, 90}, 2 % m.colours, Drawing::LineShape::box, std::nullopt);
         const std::vector<uint8_t> before = d.get({50, 50}, {90, 90});
-        const auto bytes = [&](size_t i) { return picture.at(i); };
-        d.put({50, 50}, bytes, picture.size(), PutAction::xor_);
+        d.put({50, 50}, picture, PutAction::xor_);
         EXPECT_NE(d.get({50, 50}, {90, 90}), before) << screen;
-        d.put({50, 50}, bytes, picture.size(), PutAction::xor_);
+        d.put({50, 50}, picture, PutAction::xor_);
         EXPECT_EQ(d.get({50, 50}, {90, 90}), before) << screen;
-        d.put({50, 50}, bytes, picture.size(), PutAction::pset);
+        d.put({50, 50}, picture, PutAction::pset);
         EXPECT_EQ(d.get({50, 50}, {90, 90}), picture) << screen;
     }
 }
@@ -494,13 +492,13 @@ TEST(PutXor, TwiceRestoresTheScreenInEveryLayout) {
 TEST_F(DrawingTest, PutPastTheEdgeOrFromTooSmallAnArrayIsIllegal) {
     d.pset({0, 0}, 1);
     const std::vector<uint8_t> picture = d.get({0, 0}, {9, 9});
-    const auto bytes = [&](size_t i) { return picture.at(i); };
     EXPECT_EQ(error_of([&] {
-                  d.put({315, 0}, bytes, picture.size(), PutAction::pset);
+                  d.put({315, 0}, picture, PutAction::pset);
               }),
               basic_error::illegal_function_call);
+    const std::span<const uint8_t> short_by_one(picture.data(), picture.size() - 1);
     EXPECT_EQ(error_of([&] {
-                  d.put({0, 0}, bytes, picture.size() - 1, PutAction::pset);
+                  d.put({0, 0}, short_by_one, PutAction::pset);
               }),
               basic_error::illegal_function_call);
 }

@@ -56,8 +56,25 @@ class Graphics::PcCanvas final : public Canvas {
     void set_pixel(int page, int x, int y, uint8_t colour) override {
         platform::write_pixel(pc_, page, x, y, colour);
     }
+    // A row of mode 13h's linear bytes is one block of memory.
+    void read_row(int page, int x, int y, std::span<uint8_t> pixels) const override {
+        if (const auto offset = linear_offset(page, x, y))
+            return pc_.memory().read_bytes(platform::graphics_mode(pc_)->segment, *offset, pixels);
+        Canvas::read_row(page, x, y, pixels);
+    }
+    void write_row(int page, int x, int y, std::span<const uint8_t> pixels) override {
+        if (const auto offset = linear_offset(page, x, y))
+            return pc_.memory().write_bytes(platform::graphics_mode(pc_)->segment, *offset, pixels);
+        Canvas::write_row(page, x, y, pixels);
+    }
 
   private:
+    std::optional<uint16_t> linear_offset(int page, int x, int y) const {
+        const platform::GraphicsMode* m = platform::graphics_mode(pc_);
+        if (!m || m->layout != platform::PixelLayout::linear) return std::nullopt;
+        return uint16_t(page * m->page_bytes + y * m->row_bytes + x);
+    }
+
     platform::Pc& pc_;
 };
 
@@ -283,9 +300,11 @@ void Graphics::pcopy(int from, int to) {
     checked(from, 0, pages - 1);
     checked(to, 0, pages - 1);
     if (from == to) return;
-    for (int y = 0; y < mode_->height; ++y)
-        for (int x = 0; x < mode_->width; ++x)
-            canvas_->set_pixel(to, x, y, canvas_->pixel(from, x, y));
+    std::vector<uint8_t> row(size_t(mode_->width));
+    for (int y = 0; y < mode_->height; ++y) {
+        canvas_->read_row(from, 0, y, row);
+        canvas_->write_row(to, 0, y, row);
+    }
 }
 
 void Graphics::cls(std::optional<int> which) {

@@ -180,6 +180,7 @@ class Memory {
 
     // Raw view by linear address, for tests and dumps: a held scroll is
     // made first, and what the view shows holds until the next scroll_up.
+    // A device's window shows the array's bytes there, not the device's.
     const uint8_t* linear_data() const {
         settle();
         return bytes_;

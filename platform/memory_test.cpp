@@ -429,5 +429,65 @@ TEST_F(MemoryTrace, NothingIsRecordedOnceTheTraceIsDetached) {
     EXPECT_TRUE(trace.events().empty());
 }
 
+// A device that keeps its own bytes, each offset's negation, so that what
+// it answers cannot be the array's.
+class NegatingDevice : public MemoryDevice {
+  public:
+    uint8_t read(uint32_t offset) override {
+        ++reads;
+        return uint8_t(~bytes[offset]);
+    }
+    void write(uint32_t offset, uint8_t value) override {
+        ++writes;
+        bytes[offset] = uint8_t(~value);
+    }
+    std::array<uint8_t, 0x100> bytes{};
+    int reads = 0, writes = 0;
+};
+
+TEST(MemoryDevice, EveryKindOfAccessInsideTheWindowReachesTheDevice) {
+    Memory m;
+    NegatingDevice device;
+    constexpr uint32_t first = 0xA0000;
+    m.map_device(&device, first, first + 0x100);
+    m.write8(0xA000, 1, 0x11);
+    m.write16(0xA000, 2, 0x3322);
+    m.fill(0xA000, 4, 2, 0x44);
+    m.fill_pairs(0xA000, 6, 4, {0x55, 0x66});
+    m.write_spaced(0xA000, 10, std::array<uint8_t, 2>{0x77, 0x88}, 2);
+    m.write_bytes(0xA000, 14, std::array<uint8_t, 2>{0x99, 0xAA});
+    m.copy_bytes(0xA000, 16, 0xA000, 1, 2);
+    // Offsets never written read as the device's ~0.
+    const uint8_t expected[] = {0xFF, 0x11, 0x22, 0x33, 0x44, 0x44, 0x55, 0x66, 0x55,
+                                0x66, 0x77, 0xFF, 0x88, 0xFF, 0x99, 0xAA, 0x11, 0x22};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(uint8_t(~device.bytes[i]), expected[i]) << i;
+        EXPECT_EQ(m.read8(0xA000, uint16_t(i)), expected[i]) << i;
+    }
+    EXPECT_EQ(m.read16(0xA000, 2), 0x3322);
+    std::array<uint8_t, 4> out{};
+    m.read_bytes(0xA000, 0xFE, out);  // two bytes inside, two past the window
+    EXPECT_EQ(out[0], 0xFF);          // the device's untouched bytes read as ~0
+    EXPECT_EQ(out[2], 0x00);          // the array
+    EXPECT_EQ(m.linear_data()[first + 1], 0x00) << "the array under the window is left alone";
+    EXPECT_EQ(m.video_stores(), 15u) << "one a byte stored";
+    m.map_device(nullptr, 0, 0);
+    m.write8(0xA000, 1, 0x5A);
+    EXPECT_EQ(m.read8(0xA000, 1), 0x5A);
+    EXPECT_EQ(uint8_t(~device.bytes[1]), 0x11);
+}
+
+TEST(MemoryDevice, AccessesOutsideTheWindowTakeTheArray) {
+    Memory m;
+    NegatingDevice device;
+    m.map_device(&device, 0xA0000, 0xA0100);
+    m.write8(0xA010, 0, 0x42);  // linear A0100h: just past the window
+    m.write_bytes(0x1000, 0, std::array<uint8_t, 3>{1, 2, 3});
+    EXPECT_EQ(m.read8(0xA010, 0), 0x42);
+    EXPECT_EQ(m.read8(0x1000, 2), 3);
+    EXPECT_EQ(device.writes, 0);
+    EXPECT_EQ(device.reads, 0);
+}
+
 }  // namespace
 }  // namespace qbkit::platform

@@ -322,17 +322,19 @@ void Interpreter::run_graphics_get(const Instr& in) {
     const std::vector<uint8_t> bytes = d.get(a, b);
     const ArrayBytes to = array_bytes(*in.args[4]);
     if (bytes.size() > to.count) illegal();
-    for (size_t i = 0; i < bytes.size(); ++i)
-        memory_.write8(to.segment, uint16_t(to.offset + i), bytes[i]);
+    memory_.write_bytes(to.segment, to.offset, bytes);
 }
 
 void Interpreter::run_graphics_put(const Instr& in) {
     host::Drawing& d = drawing();
     const host::Point at = graphics_point(in, 0, in.graphics.step, last_graphics_point());
     const ArrayBytes from = array_bytes(*in.args[2]);
-    d.put(
-        at, [&](size_t i) { return memory_.read8(from.segment, uint16_t(from.offset + i)); },
-        from.count, in.graphics.action);
+    constexpr size_t header_bytes = 4;
+    std::vector<uint8_t> picture(std::min(from.count, header_bytes));
+    memory_.read_bytes(from.segment, from.offset, picture);
+    picture.resize(std::min(from.count, d.picture_bytes(picture)));
+    memory_.read_bytes(from.segment, from.offset, picture);
+    d.put(at, picture, in.graphics.action);
 }
 
 void Interpreter::run_palette(const Instr& in) {
