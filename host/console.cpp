@@ -420,6 +420,10 @@ void Console::view_print_all() {
 }
 
 void Console::width(std::optional<int> columns, std::optional<int> screen_rows) {
+    // A graphics mode keeps its own grid: WIDTH may only name it.
+    if (in_graphics() &&
+        ((columns && *columns != this->columns()) || (screen_rows && *screen_rows != rows())))
+        illegal();
     if (screen_rows && *screen_rows != rows()) illegal();  // 43 and 50 rows need an EGA or VGA
     if (!columns || *columns == this->columns()) return;
     const bool monochrome = pc_.video_segment() == mono_segment;

@@ -347,7 +347,7 @@ void Interpreter::run_palette(const Instr& in) {
     if (element.type != Type::integer && element.type != Type::long_) illegal();
     std::vector<int32_t> colours;
     for (size_t at = 0; at + from.element_bytes <= from.count; at += from.element_bytes)
-        colours.push_back(to_long(load(uint16_t(from.offset + at), element)));
+        colours.push_back(to_long(load(Place{from.segment, uint16_t(from.offset + at)}, element)));
     graphics.palette_using(colours);
 }
 
