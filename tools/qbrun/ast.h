@@ -159,6 +159,10 @@ struct Expr {
     // numbers of those types (no function, no division, no power), so that
     // it is worked out in whole numbers throughout; else nothing.
     std::optional<Type> whole;
+    // DOUBLE throughout: DOUBLE constants, variables and elements, whole
+    // expressions among them, + - * / and SQR, SIN, COS, TAN, ATN, EXP, LOG
+    // of such; worked out in double without a value made between.
+    bool real = false;
 
     bool is_reference() const {
         return kind == ExprKind::variable || kind == ExprKind::element || kind == ExprKind::field;

@@ -14,6 +14,66 @@ ExprPtr make_expr(ExprKind kind, SourcePos pos) {
 
 namespace {
 
+bool is_comparison_op(BinaryOp op) {
+    return op >= BinaryOp::equal && op <= BinaryOp::greater_equal;
+}
+
+// DOUBLE, or a whole number that becomes one in an operation with a DOUBLE.
+bool real_or_whole(const Expr& e) {
+    return e.real || e.whole;
+}
+
+bool real_double(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::constant:
+            return e.constant.type == Type::double_;
+        case ExprKind::variable:
+        case ExprKind::element:
+            return !e.var.is_record() && e.var.fixed_bytes == 0 && e.var.type == Type::double_;
+        case ExprKind::paren:
+        case ExprKind::unary:
+            return e.args[0]->real && (e.kind == ExprKind::paren || e.unary_op == UnaryOp::negate);
+        case ExprKind::binary:
+            switch (e.binary_op) {
+                case BinaryOp::add:
+                case BinaryOp::subtract:
+                case BinaryOp::multiply:
+                case BinaryOp::divide:
+                    return (e.args[0]->real || e.args[1]->real) && real_or_whole(*e.args[0]) &&
+                           real_or_whole(*e.args[1]);
+                case BinaryOp::power:
+                case BinaryOp::int_divide:
+                case BinaryOp::mod:
+                case BinaryOp::equal:
+                case BinaryOp::not_equal:
+                case BinaryOp::less:
+                case BinaryOp::less_equal:
+                case BinaryOp::greater:
+                case BinaryOp::greater_equal:
+                case BinaryOp::and_:
+                case BinaryOp::or_:
+                case BinaryOp::xor_:
+                case BinaryOp::eqv:
+                case BinaryOp::imp:
+                    return false;
+            }
+            return false;
+        case ExprKind::builtin: {
+            static constexpr Builtin of_double[] = {Builtin::sqr, Builtin::sin, Builtin::cos,
+                                                    Builtin::tan, Builtin::atn, Builtin::exp,
+                                                    Builtin::log};
+            return std::find(std::begin(of_double), std::end(of_double), e.builtin) !=
+                       std::end(of_double) &&
+                   e.args.size() == 1 && e.args[0]->real;
+        }
+        case ExprKind::field:
+        case ExprKind::whole_array:
+        case ExprKind::user_function:
+            return false;
+    }
+    return false;
+}
+
 std::optional<Type> whole_type(const Expr& e) {
     const auto whole = [](Type t) { return t == Type::integer || t == Type::long_; };
     const auto wider = [](Type a, Type b) { return a == Type::long_ ? a : b; };
@@ -31,6 +91,11 @@ std::optional<Type> whole_type(const Expr& e) {
         case ExprKind::unary:
             return e.args[0]->whole;
         case ExprKind::binary: {
+            // A comparison of DOUBLEs (or a DOUBLE with a whole number) is
+            // an INTEGER too.
+            if (is_comparison_op(e.binary_op) && (e.args[0]->real || e.args[1]->real) &&
+                real_or_whole(*e.args[0]) && real_or_whole(*e.args[1]))
+                return Type::integer;
             const auto a = e.args[0]->whole, b = e.args[1]->whole;
             if (!a || !b) return std::nullopt;
             switch (e.binary_op) {
@@ -71,6 +136,7 @@ void mark(Expr* e) {
     if (!e) return;
     for (const ExprPtr& a : e->args) mark(a.get());
     e->whole = whole_type(*e);
+    e->real = real_double(*e);
 }
 
 void mark_unit(Unit& unit) {

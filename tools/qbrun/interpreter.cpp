@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -448,6 +449,7 @@ void Interpreter::free_array(ArrayInfo& array) {
 // --- evaluation
 
 Value Interpreter::eval(const Expr& e) {
+    if (e.real && e.kind != ExprKind::constant) return Value::double_(eval_real(e));
     if (e.whole && e.kind != ExprKind::constant) {
         const int32_t v = eval_whole(e);
         return *e.whole == Type::integer ? Value::integer(v) : Value::long_(v);
@@ -567,6 +569,7 @@ int32_t Interpreter::eval_whole(const Expr& e) {
         case ExprKind::user_function:
             throw BasicError{err::type_mismatch};
     }
+    if (e.args[0]->real || e.args[1]->real) return compare_reals(e);
     const int64_t a = eval_whole(*e.args[0]);
     const int64_t b = eval_whole(*e.args[1]);
     const Type type = *e.whole;
@@ -607,6 +610,118 @@ int32_t Interpreter::eval_whole(const Expr& e) {
             return int32_t(~a | b);
         case BinaryOp::power:
         case BinaryOp::divide:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+// A comparison with a DOUBLE side, both sides in double.
+int32_t Interpreter::compare_reals(const Expr& e) {
+    const double a = eval_real(*e.args[0]);
+    const double b = eval_real(*e.args[1]);
+    switch (e.binary_op) {
+        case BinaryOp::equal:
+            return a == b ? -1 : 0;
+        case BinaryOp::not_equal:
+            return a != b ? -1 : 0;
+        case BinaryOp::less:
+            return a < b ? -1 : 0;
+        case BinaryOp::less_equal:
+            return a <= b ? -1 : 0;
+        case BinaryOp::greater:
+            return a > b ? -1 : 0;
+        case BinaryOp::greater_equal:
+            return a >= b ? -1 : 0;
+        case BinaryOp::power:
+        case BinaryOp::multiply:
+        case BinaryOp::divide:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::add:
+        case BinaryOp::subtract:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+namespace {
+
+double finite(double v) {
+    if (!std::isfinite(v)) throw BasicError{err::overflow};
+    return v;
+}
+
+}  // namespace
+
+// An expression with Expr::real, or a whole one inside it, in double with
+// the errors binary() and the functions give.
+double Interpreter::eval_real(const Expr& e) {
+    if (e.whole) return double(eval_whole(e));
+    switch (e.kind) {
+        case ExprKind::constant:
+            return e.constant.d;
+        case ExprKind::variable:
+            return std::bit_cast<double>(
+                uint64_t(memory_.read32(ds_, slot(e.var).address)) |
+                uint64_t(memory_.read32(ds_, uint16_t(slot(e.var).address + 4))) << 32);
+        case ExprKind::element:
+            return load(element_place(e), e.var).d;
+        case ExprKind::paren:
+            return eval_real(*e.args[0]);
+        case ExprKind::unary:
+            return -eval_real(*e.args[0]);
+        case ExprKind::builtin: {
+            // Only these functions are marked real (see real_double).
+            const double v = eval_real(*e.args[0]);
+            const Builtin f = e.builtin;
+            if ((f == Builtin::sqr && v < 0) || (f == Builtin::log && v <= 0))
+                throw BasicError{err::illegal_function_call};
+            return finite(f == Builtin::sqr   ? std::sqrt(v)
+                          : f == Builtin::log ? std::log(v)
+                          : f == Builtin::sin ? std::sin(v)
+                          : f == Builtin::cos ? std::cos(v)
+                          : f == Builtin::tan ? std::tan(v)
+                          : f == Builtin::atn ? std::atan(v)
+                                              : std::exp(v));
+        }
+        case ExprKind::binary:
+            break;
+        case ExprKind::field:
+        case ExprKind::whole_array:
+        case ExprKind::user_function:
+            throw BasicError{err::type_mismatch};
+    }
+    const double a = eval_real(*e.args[0]);
+    const double b = eval_real(*e.args[1]);
+    switch (e.binary_op) {
+        case BinaryOp::add:
+            return finite(a + b);
+        case BinaryOp::subtract:
+            return finite(a - b);
+        case BinaryOp::multiply:
+            return finite(a * b);
+        case BinaryOp::divide:
+            if (b == 0) throw BasicError{err::division_by_zero};
+            return finite(a / b);
+        case BinaryOp::power:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::equal:
+        case BinaryOp::not_equal:
+        case BinaryOp::less:
+        case BinaryOp::less_equal:
+        case BinaryOp::greater:
+        case BinaryOp::greater_equal:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
             break;
     }
     throw BasicError{err::type_mismatch};

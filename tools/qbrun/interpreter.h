@@ -180,6 +180,8 @@ class Interpreter {
     int eval_int(const Expr& e) { return to_integer(eval(e)); }
     std::string eval_string(const Expr& e);
     int32_t eval_whole(const Expr& e);  // of an expression with Expr::whole
+    double eval_real(const Expr& e);    // of one with Expr::real, or whole inside one
+    int32_t compare_reals(const Expr& e);
     Value string_binary_in_place(const Expr& e);
     Value builtin(const Expr& e);
     uint32_t free_memory(const Value& which);  // FRE

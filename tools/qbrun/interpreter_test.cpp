@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "host/errors.h"
@@ -365,6 +367,61 @@ TEST(Interpreter, WholeNumberExpressionsAgreeWithTheOperatorsOnValues) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace qbkit::qbrun
+
+namespace qbkit::qbrun {
+namespace {
+
+// DOUBLE expressions are worked out in double throughout; results and
+// errors must be those of the operators on values.
+TEST(Interpreter, DoubleExpressionsAgreeWithTheOperatorsOnValues) {
+    const std::pair<const char*, BinaryOp> ops[] = {
+        {"+", BinaryOp::add},    {"-", BinaryOp::subtract}, {"*", BinaryOp::multiply},
+        {"/", BinaryOp::divide}, {"<", BinaryOp::less},     {"=", BinaryOp::equal},
+    };
+    const double operands[] = {0, 2.5, -1e300, 1e300, 3};
+    for (const auto& [symbol, op] : ops) {
+        for (const double a : operands) {
+            for (const double b : operands) {
+                // b is an INTEGER variable where it is whole and small.
+                const bool whole_b = b == 3;
+                std::ostringstream source;
+                source.precision(17);
+                source << "a# = " << a << "#: " << (whole_b ? "b% = " : "b# = ") << b
+                       << (whole_b ? "" : "#") << ": r# = a# " << symbol
+                       << (whole_b ? " b%" : " b#") << "\n";
+                int expected_error = 0;
+                Value expected;
+                try {
+                    expected = binary(op, Value::double_(a),
+                                      whole_b ? Value::integer(int32_t(b)) : Value::double_(b));
+                } catch (const host::BasicError& e) {
+                    expected_error = e.code;
+                }
+                ProgramRun run(source.str());
+                ASSERT_EQ(run.error_code(), expected_error) << source.str();
+                if (expected_error == 0) {
+                    EXPECT_EQ(run.get("R#").d, expected.number()) << source.str();
+                }
+            }
+        }
+    }
+    const std::pair<const char*, int> functions[] = {
+        {"r# = SQR(a#) + SIN(a#)", 0},
+        {"a# = -4: r# = SQR(a#)", host::basic_error::illegal_function_call},
+        {"a# = 0: r# = LOG(a#)", host::basic_error::illegal_function_call},
+        {"a# = 1000: r# = EXP(a#)", host::basic_error::overflow},
+    };
+    for (const auto& [source, error] : functions) {
+        ProgramRun run(std::string("a# = 2: ") + source + "\n");
+        EXPECT_EQ(run.error_code(), error) << source;
+    }
+    ProgramRun run("a# = 2: r# = SQR(a#) * COS(a#) - ATN(a#) / TAN(a#)\n");
+    ASSERT_EQ(run.error_code(), 0);
+    EXPECT_EQ(run.get("R#").d, std::sqrt(2.0) * std::cos(2.0) - std::atan(2.0) / std::tan(2.0));
 }
 
 }  // namespace
