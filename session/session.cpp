@@ -210,10 +210,10 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
         return bad_environment_status;
     }
     auto pictures = frontend::PictureProtocol::automatic;
-    if (const char* value = environment(frontend::picture_variable)) {
+    if (const char* value = environment(graphics_variable)) {
         const auto chosen = frontend::parse_picture_protocol(value);
         if (!chosen) {
-            std::cerr << frontend::picture_variable << "=" << value
+            std::cerr << graphics_variable << "=" << value
                       << ": the pictures are sent as one of auto, symbols, sixels, kitty, iterm2\n";
             return bad_environment_status;
         }

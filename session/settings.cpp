@@ -267,8 +267,9 @@ PcSetting parse_pc_setting(std::string_view text, platform::PcConfig base) {
         if (item.empty()) continue;
         const size_t equals = item.find('=');
         const std::string_view key = item.substr(0, equals);
-        const auto entry = std::find_if(std::begin(pc_keys), std::end(pc_keys),
-                                        [key](const SettingKey& k) { return platform::same_upper(k.key, key); });
+        const auto entry =
+            std::find_if(std::begin(pc_keys), std::end(pc_keys),
+                         [key](const SettingKey& k) { return platform::same_upper(k.key, key); });
         if (entry == std::end(pc_keys))
             return refuse("unknown setting " + std::string(key) + " (known: " + known_keys() + ")");
         if (equals == std::string_view::npos)
