@@ -18,9 +18,8 @@ namespace qbkit::frontend {
 // How the picture is sent: found from the terminal (automatic), or forced.
 enum class PictureProtocol : uint8_t { automatic, symbols, sixels, kitty, iterm2 };
 
-// The variable that forces one, and its values: auto, symbols, sixels,
-// kitty, iterm2. nullopt for another value.
-inline constexpr const char* picture_variable = "QBKIT_GRAPHICS";
+// A protocol by its name: auto, symbols, sixels, kitty, iterm2; nullopt
+// for another.
 std::optional<PictureProtocol> parse_picture_protocol(std::string_view value);
 
 // The size of the terminal in cells and, where it tells, in pixels.

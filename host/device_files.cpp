@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <vector>
 
 #include "host/console.h"
@@ -14,6 +15,7 @@
 #include "host/host.h"
 #include "host/runtime.h"
 #include "host/text.h"
+#include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/uart.h"
 
@@ -23,6 +25,10 @@ namespace {
 
 namespace uart = platform::uart;
 constexpr int polls_before_timeout = 65536;  // of the transmit register
+// How long a read of a serial port waits for a byte, on the program's clock,
+// and how long it rests between looks.
+constexpr std::chrono::seconds serial_receive_patience{10};
+constexpr std::chrono::milliseconds serial_receive_rest{10};
 
 // QuickBASIC's defaults: 300 baud, even parity, 7 data bits, 1 stop bit.
 struct SerialSettings {
@@ -182,10 +188,13 @@ bool FileTable::open_device(int number, std::string_view name, FileMode mode) {
     return true;
 }
 
-// What is written goes out at once, whole.
+// What is written goes out at once, whole. A serial port's buffer may still
+// hold the byte read last before what was written after it.
 void FileTable::device_write(OpenFile& f) {
     std::string data = std::move(f.data);
     f.data.clear();
+    if (f.basic == BasicDevice::serial) data.erase(0, std::min(f.pos, data.size()));
+    f.pos = 0;
     if (f.basic == BasicDevice::screen) return host_.runtime().console().print(data);
     if (f.basic != BasicDevice::serial) throw BasicError{basic_error::bad_file_mode};
     platform::Pc& pc = host_.pc();
@@ -204,19 +213,45 @@ void FileTable::device_write(OpenFile& f) {
 void FileTable::check_serial_line(uint16_t base) {
     platform::Pc& pc = host_.pc();
     for (int port = 0; port < platform::Pc::serial_adapters; ++port) {
-        const platform::OutputFile& line = pc.serial(port).transmit_file();
+        const platform::SerialLine& line = pc.serial(port).line();
         if (pc.serial(port).base() != base || !line.failed()) continue;
-        throw BasicError{line.out_of_room() ? basic_error::disk_full : basic_error::device_fault};
+        throw BasicError{platform::no_room(line.error()) ? basic_error::disk_full
+                                                         : basic_error::device_fault};
     }
 }
 
-// The keyboard gives one key at a time, waiting for it; a serial port
-// receives nothing.
+// The keyboard gives one key at a time, waiting for it; a serial port one
+// received byte at a time (the rest wait in the line), waiting for one with
+// the clock running for at most serial_receive_patience: then Device timeout.
 bool FileTable::device_read(OpenFile& f) {
-    if (f.basic != BasicDevice::keyboard) throw BasicError{basic_error::device_timeout};
-    f.data.assign(1, host_.runtime().console().wait_character());
+    if (f.basic == BasicDevice::serial) {
+        f.data.assign(1, char(received_byte(f.port)));
+    } else {
+        if (f.basic != BasicDevice::keyboard) throw BasicError{basic_error::device_timeout};
+        f.data.assign(1, host_.runtime().console().wait_character());
+    }
     f.pos = 0;
     return true;
+}
+
+uint8_t FileTable::received_byte(uint16_t base) {
+    platform::Pc& pc = host_.pc();
+    platform::Clock& clock = pc.clock();
+    const auto since = clock.elapsed();
+    while (!(pc.in(uint16_t(base + uart::line_status)) & uart::lsr_data_ready)) {
+        if (clock.elapsed() - since >= serial_receive_patience)
+            throw BasicError{basic_error::device_timeout};
+        clock.wait(serial_receive_rest);
+    }
+    return pc.in(uint16_t(base + uart::data));
+}
+
+size_t FileTable::serial_waiting(const OpenFile& f) {
+    platform::Pc& pc = host_.pc();
+    size_t in_line = 0;
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port)
+        if (pc.serial(port).base() == f.port) in_line = pc.serial(port).line().waiting();
+    return in_line + (f.data.size() - std::min(f.pos, f.data.size()));
 }
 
 void FileTable::device_close(OpenFile& f) {

@@ -463,7 +463,7 @@ bool FileTable::at_end(OpenFile& f) {
 bool FileTable::eof(int number) {
     OpenFile& f = file(number);
     if (f.basic == BasicDevice::keyboard) return false;  // a key can always come
-    if (f.basic == BasicDevice::serial) return true;     // nothing is ever received
+    if (f.basic == BasicDevice::serial) return serial_waiting(f) == 0;
     if (f.mode == FileMode::random || f.mode == FileMode::binary) return f.short_read;
     return at_end(input_file(number));
 }

@@ -139,6 +139,10 @@ class FileTable {
     bool open_device(int number, std::string_view name, FileMode mode);  // false: no such name
     void device_write(OpenFile& f);
     void check_serial_line(uint16_t base);
+    // The next byte the serial port at `base` receives, waiting for it.
+    uint8_t received_byte(uint16_t base);
+    // The bytes a serial port's file has received and not yet read.
+    size_t serial_waiting(const OpenFile& f);
     bool device_read(OpenFile& f);
     void device_close(OpenFile& f);
     void close_file(OpenFile& f);

@@ -1,8 +1,6 @@
 // The console in a graphics mode: characters drawn in the mode's font by
 // the video BIOS on the page graphics draw on, rows blanked and scrolled
 // as pixels.
-#include <algorithm>
-
 #include "host/console.h"
 #include "platform/bda.h"
 #include "platform/graphics.h"
@@ -73,22 +71,16 @@ int Console::graphics_screen(int row, int column, bool attribute) const {
     return r.al() == empty_glyph ? blank : r.al();
 }
 
+// Through the BIOS's character rows of pixels, on the page text is drawn on.
 void Console::blank_graphics_rows(int first, int last) {
-    const platform::GraphicsMode& mode = *platform::graphics_mode(pc_);
-    const int bottom = std::min((last + 1) * mode.char_height, mode.height);
-    for (int y = first * mode.char_height; y < bottom; ++y)
-        for (int x = 0; x < mode.width; ++x)
-            platform::write_pixel(pc_, graphics_page_, x, y, background_colour);
+    constexpr int all_lines = 0;
+    platform::scroll_characters(pc_, graphics_page_, true, all_lines, background_colour, first, 0,
+                                last, columns() - 1);
 }
 
 void Console::scroll_graphics(int top, int bottom) {
-    const platform::GraphicsMode& mode = *platform::graphics_mode(pc_);
-    const int h = mode.char_height;
-    for (int y = top * h; y < bottom * h; ++y)
-        for (int x = 0; x < mode.width; ++x)
-            platform::write_pixel(pc_, graphics_page_, x, y,
-                                  uint8_t(platform::read_pixel(pc_, graphics_page_, x, y + h)));
-    blank_graphics_rows(bottom, bottom);
+    platform::scroll_characters(pc_, graphics_page_, true, 1, background_colour, top, 0, bottom,
+                                columns() - 1);
 }
 
 }  // namespace qbkit::host

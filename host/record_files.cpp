@@ -234,7 +234,8 @@ uint32_t FileTable::seek_position(int number) {
 }
 
 uint32_t FileTable::loc(int number) {
-    if (file(number).basic == BasicDevice::serial) return 0;  // characters waiting: none come
+    if (const OpenFile& f = file(number); f.basic == BasicDevice::serial)
+        return uint32_t(serial_waiting(f));  // the characters that wait to be read
     OpenFile& f = disk_file(number);
     if (f.mode == FileMode::random || f.mode == FileMode::binary) return as_long(f.last);
     return position(f) / sequential_block;

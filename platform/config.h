@@ -41,6 +41,8 @@ struct DriveConfig {
 struct SerialConfig {
     bool carrier = false;                 // the modem status reports carrier detect
     std::filesystem::path transmit_file;  // receives what is sent; empty: sent nowhere
+    std::filesystem::path receive_file;   // bytes the port receives, in order; empty: none
+    bool pseudo_terminal = false;         // both ways through a host pseudo-terminal
 };
 
 struct PcConfig {

@@ -150,9 +150,14 @@ bool OutputFile::write(std::string_view bytes) {
 
 // --- 8250 UART
 
-Serial8250::Serial8250(uint16_t base, const SerialConfig& config)
-    : base_(base), transmitted_(config.transmit_file) {
-    if (config.carrier) modem_status_ = uart::msr_carrier;
+Serial8250::Serial8250(uint16_t base, const SerialConfig& config) : base_(base), line_(config) {}
+
+// CTS, DSR and carrier while the far end is there: the configured carrier,
+// or a program at the pseudo-terminal's other end.
+uint8_t Serial8250::modem_status() {
+    if (modem_status_set_) return modem_status_;
+    return line_.partner_present() ? uint8_t(uart::msr_cts | uart::msr_dsr | uart::msr_carrier)
+                                   : uint8_t(0);
 }
 
 bool Serial8250::dlab() const {
@@ -162,7 +167,7 @@ bool Serial8250::dlab() const {
 uint8_t Serial8250::in(uint16_t port) {
     switch (uint16_t(port - base_)) {
         case uart::data:
-            return dlab() ? Regs::lo(divisor_) : 0;  // nothing received
+            return dlab() ? Regs::lo(divisor_) : line_.take_received();
         case uart::interrupt_enable:
             return dlab() ? Regs::hi(divisor_) : interrupt_enable_;
         case uart::interrupt_id:
@@ -172,9 +177,11 @@ uint8_t Serial8250::in(uint16_t port) {
         case uart::modem_control:
             return modem_control_;
         case uart::line_status:
-            return uint8_t(uart::lsr_holding_empty | uart::lsr_shift_empty);
+            return uint8_t(
+                (line_.ready_to_send() ? uart::lsr_holding_empty | uart::lsr_shift_empty : 0) |
+                (line_.has_received() ? uart::lsr_data_ready : 0));
         case uart::modem_status:
-            return modem_status_;
+            return modem_status();
         case uart::scratch:
             return scratch_;
         default:
@@ -188,7 +195,7 @@ void Serial8250::out(uint16_t port, uint8_t value) {
             if (dlab())
                 divisor_ = Regs::with_lo(divisor_, value);
             else
-                transmitted_.write(std::string_view(reinterpret_cast<const char*>(&value), 1));
+                line_.send(value);
             break;
         case uart::interrupt_enable:
             if (dlab())
@@ -221,6 +228,7 @@ uint8_t Serial8250::modem_control() const {
 }
 void Serial8250::set_modem_status(uint8_t value) {
     modem_status_ = value;
+    modem_status_set_ = true;
 }
 
 // --- printer

@@ -12,6 +12,7 @@
 #include "platform/bda.h"
 #include "platform/config.h"
 #include "platform/pc.h"
+#include "platform/serial_line.h"
 
 namespace qbkit::platform {
 
@@ -121,14 +122,18 @@ class Serial8250 : public PortDevice {
     uint8_t line_control() const;
     uint8_t modem_control() const;         // bit 0 DTR
     void set_modem_status(uint8_t value);  // what +6 reads, bit 7 carrier detect
-    const OutputFile& transmit_file() const { return transmitted_; }
+    // The far end: a transmit file, received bytes, a pseudo-terminal.
+    const SerialLine& line() const { return line_; }
+    SerialLine& line() { return line_; }
     uint16_t base() const { return base_; }
 
   private:
     bool dlab() const;
+    uint8_t modem_status();
 
     uint16_t base_;
-    OutputFile transmitted_;
+    SerialLine line_;
+    bool modem_status_set_ = false;  // set_modem_status() rules over the line
     uint16_t divisor_ = 0;
     uint8_t interrupt_enable_ = 0;
     uint8_t line_control_ = 0;

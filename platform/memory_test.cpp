@@ -431,7 +431,7 @@ TEST_F(MemoryTrace, NothingIsRecordedOnceTheTraceIsDetached) {
 
 // A device that keeps its own bytes, each offset's negation, so that what
 // it answers cannot be the array's.
-class NegatingDevice : public MemoryDevice {
+class NegatingDevice final : public MemoryDevice {
   public:
     uint8_t read(uint32_t offset) override {
         ++reads;

@@ -19,6 +19,15 @@ constexpr uint8_t blink_enabled = 0x08;  // attribute mode control bit 3 on the 
 
 using Colours = std::array<uint32_t, 256>;
 
+// A plane's byte spread out: pixel i (bit 7 - i) as bit 0 of byte i.
+constexpr auto spread_bits = [] {
+    std::array<uint64_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int pixel = 0; pixel < 8; ++pixel)
+            if (byte & 0x80 >> pixel) table[byte] |= uint64_t{1} << (8 * pixel);
+    return table;
+}();
+
 Colours colour_table(const Pc& pc, int count) {
     Colours colours{};
     for (int value = 0; value < count; ++value) colours[value] = palette_rgb(pc, uint8_t(value));
@@ -35,13 +44,12 @@ void render_graphics(const Pc& pc, const GraphicsMode& mode, Picture& picture) {
         for (int y = 0; y < mode.height; ++y) {
             const uint32_t row = uint32_t(page) * mode.page_bytes + uint32_t(y) * mode.row_bytes;
             for (int byte = 0; byte < mode.row_bytes; ++byte) {
-                std::array<uint8_t, plane_count> planes;
-                for (int p = 0; p < plane_count; ++p) planes[p] = card.plane_byte(p, row + byte);
-                for (int bit = 7; bit >= 0; --bit) {
-                    int value = 0;
-                    for (int p = 0; p < plane_count; ++p) value |= (planes[p] >> bit & 1) << p;
-                    *out++ = colours[value & mask];
-                }
+                // The eight pixels' values side by side, a byte each.
+                uint64_t values = 0;
+                for (int p = 0; p < plane_count; ++p)
+                    values |= spread_bits[card.plane_byte(p, row + byte)] << p;
+                for (int pixel = 0; pixel < 8; ++pixel)
+                    *out++ = colours[(values >> (8 * pixel) & 0xFF) & mask];
             }
         }
         return;

@@ -56,6 +56,27 @@ TEST(Picture, EachGraphicsLayoutPixelForPixel) {
     }
 }
 
+// Every pixel of a busy page against the pixel read back one at a time.
+TEST(Picture, EveryPixelIsThePaletteColourOfItsValue) {
+    for (const uint8_t bios_mode : {uint8_t(0x04), uint8_t(0x0E), uint8_t(0x12), uint8_t(0x13)}) {
+        Pc pc;
+        set_mode(pc, bios_mode);
+        const GraphicsMode& mode = *graphics_mode(pc);
+        uint32_t noise = 12345;
+        for (int y = 0; y < mode.height; ++y)
+            for (int x = 0; x < mode.width; ++x) {
+                noise = noise * 1103515245 + 12345;
+                write_pixel(pc, 0, x, y, uint8_t(noise >> 16));
+            }
+        const Picture picture = render_visual_page(pc);
+        int differing = 0;
+        for (int y = 0; y < mode.height; ++y)
+            for (int x = 0; x < mode.width; ++x)
+                differing += picture.at(x, y) != palette_rgb(pc, uint8_t(read_pixel(pc, 0, x, y)));
+        EXPECT_EQ(differing, 0) << int(bios_mode);
+    }
+}
+
 TEST(Picture, PaletteChangesTheColoursNotThePixels) {
     Pc pc;
     set_mode(pc, 0x13);

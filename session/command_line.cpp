@@ -31,10 +31,11 @@ struct VariableHelp {
     std::string_view effect;
 };
 const VariableHelp variable_help[] = {
-    {screen_variable, "FILE",                    "at the end, write the final screen to FILE: 25 lines of text, 25 of attributes"},
-    {clock_variable,  "YYYY-MM-DDTHH:MM:SS",     "run on a virtual clock starting then (a delay takes no time)"},
-    {wav_variable,    "FILE.wav",                "write every tone and silence of BEEP, SOUND and PLAY to a WAV file"},
-    {pc_variable,     "KEY=VALUE,...",           "the PC to model, instead of a colour VGA PC with a two-button mouse:"},
+    {screen_variable,   "FILE",                             "at the end, write the final screen to FILE: 25 lines of text, 25 of attributes"},
+    {clock_variable,    "YYYY-MM-DDTHH:MM:SS",              "run on a virtual clock starting then (a delay takes no time)"},
+    {wav_variable,      "FILE.wav",                         "write every tone and silence of BEEP, SOUND and PLAY to a WAV file"},
+    {graphics_variable, "auto|symbols|sixels|kitty|iterm2", "how the terminal shows a graphics mode's picture"},
+    {pc_variable,       "KEY=VALUE,...",                    "the PC to model, instead of a colour VGA PC with a two-button mouse:"},
 };
 // clang-format on
 

@@ -175,8 +175,10 @@ std::string apply_environment(platform::PcConfig& config) {
     return "";
 }
 
-// The device files QBKIT_PC names, which the PC has just created.
-std::string unwritable_device_file(platform::Pc& pc) {
+// What is wrong with the device files and lines QBKIT_PC names, which the PC
+// has just made: a file it cannot write or read, a pseudo-terminal it could
+// not open; "" when nothing is.
+std::string device_file_problem(platform::Pc& pc) {
     const platform::PcConfig& config = pc.config();
     auto why = [](const platform::OutputFile& file) {
         return file.problem().empty() ? "" : ": " + file.problem();
@@ -184,11 +186,20 @@ std::string unwritable_device_file(platform::Pc& pc) {
     if (pc.printer().file().failed())
         return std::string(pc_variable) + ": cannot write the printer file " +
                config.printer_file.string() + why(pc.printer().file());
-    for (int port = 0; port < 2; ++port) {
-        const platform::OutputFile& file = pc.serial(port).transmit_file();
-        if (file.failed())
-            return std::string(pc_variable) + ": cannot write the COM" + std::to_string(port + 1) +
-                   " file " + config.serial[size_t(port)].transmit_file.string() + why(file);
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port) {
+        const platform::SerialLine& line = pc.serial(port).line();
+        const std::string com = "COM" + std::to_string(port + 1);
+        if (line.failed())
+            return std::string(pc_variable) + ": cannot write the " + com + " file " +
+                   config.serial[size_t(port)].transmit_file.string() +
+                   (line.problem().empty() ? "" : ": " + line.problem());
+        if (!line.pseudo_terminal_problem().empty())
+            return std::string(pc_variable) + ": " + com + ": " + line.pseudo_terminal_problem();
+        const auto& received = config.serial[size_t(port)].receive_file;
+        std::error_code error;
+        if (!received.empty() && !std::filesystem::is_regular_file(received, error))
+            return std::string(pc_variable) + ": cannot read the " + com + " input file " +
+                   received.string();
     }
     return "";
 }
@@ -210,10 +221,10 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
         return bad_environment_status;
     }
     auto pictures = frontend::PictureProtocol::automatic;
-    if (const char* value = environment(frontend::picture_variable)) {
+    if (const char* value = environment(graphics_variable)) {
         const auto chosen = frontend::parse_picture_protocol(value);
         if (!chosen) {
-            std::cerr << frontend::picture_variable << "=" << value
+            std::cerr << graphics_variable << "=" << value
                       << ": the pictures are sent as one of auto, symbols, sixels, kitty, iterm2\n";
             return bad_environment_status;
         }
@@ -223,7 +234,7 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
     if (on_terminal) config.retrace = platform::RetraceModel::timed;
 
     platform::Pc pc(config);
-    if (const std::string problem = unwritable_device_file(pc); !problem.empty()) {
+    if (const std::string problem = device_file_problem(pc); !problem.empty()) {
         std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
@@ -232,6 +243,11 @@ int run_session(platform::PcConfig config, const std::function<int(host::Host&)>
         std::cerr << named(problem) << '\n';
         return bad_environment_status;
     }
+    // Where a host program finds the far end of a serial line.
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port)
+        if (pc.serial(port).line().is_pseudo_terminal())
+            std::cerr << "COM" << port + 1 << " is the pseudo-terminal "
+                      << pc.serial(port).line().pseudo_terminal_name() << '\n';
     host::Host host(pc);
     host::Runtime runtime(host);
     std::unique_ptr<Terminal> terminal;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "session/settings.h"
 #include "frontend/test_support.h"
 #include "host/errors.h"
 #include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/exit.h"
+#include "session/settings.h"
 
 namespace qbkit::session {
 namespace {
@@ -46,6 +46,7 @@ class Session : public ::testing::Test {
         unsetenv(pc_variable);
     }
     void TearDown() override {
+        unsetenv(graphics_variable);
         unsetenv(screen_variable);
         unsetenv(clock_variable);
         unsetenv(pc_variable);
@@ -274,6 +275,24 @@ TEST_F(Session, PcFromTheEnvironment) {
             << bad;
         EXPECT_FALSE(ran) << bad;
     }
+}
+
+TEST_F(Session, AnUnknownWayOfShowingPicturesIsRefused) {
+    setenv(graphics_variable, "ascii-art", 1);
+    bool ran = false;
+    EXPECT_EQ(run([&](host::Host&) {
+                  ran = true;
+                  return 0;
+              }),
+              2);
+    EXPECT_FALSE(ran);
+    setenv(graphics_variable, "symbols", 1);
+    EXPECT_EQ(run([&](host::Host&) {
+                  ran = true;
+                  return 0;
+              }),
+              0);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

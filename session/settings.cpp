@@ -136,10 +136,23 @@ std::string apply_printer(std::string_view value, platform::PcConfig& config) {
     return "";
 }
 
+// A file that receives what the port sends, or "pty": a host pseudo-terminal
+// both ways.
 template <int port>
 std::string apply_serial_file(std::string_view value, platform::PcConfig& config) {
-    if (value.empty()) return "the serial port needs a file name";
-    config.serial[port].transmit_file = std::filesystem::path(value);
+    if (value.empty()) return "the serial port needs a file name, or pty";
+    if (platform::same_upper(value, "pty"))
+        config.serial[port].pseudo_terminal = true;
+    else
+        config.serial[port].transmit_file = std::filesystem::path(value);
+    return "";
+}
+
+// A file of the bytes the port receives, in order.
+template <int port>
+std::string apply_serial_input(std::string_view value, platform::PcConfig& config) {
+    if (value.empty()) return "the serial port's input needs a file name";
+    config.serial[port].receive_file = std::filesystem::path(value);
     return "";
 }
 
@@ -192,8 +205,10 @@ constexpr SettingKey pc_keys[] = {
     {"mouse",    apply_mouse,          false, "2|3|0",           "buttons of the mouse driver, 0 for none; 2"},
     {"drive",    apply_drive,          true,  "L:FOLDER",        "another drive on a host folder, once a letter"},
     {"printer",  apply_printer,        false, "FILE",            "the file that receives what is printed"},
-    {"com1",     apply_serial_file<0>, false, "FILE",            "the file that receives what COM1 sends"},
-    {"com2",     apply_serial_file<1>, false, "FILE",            "the same for COM2"},
+    {"com1",     apply_serial_file<0>, false, "FILE|pty",        "the file that receives what COM1 sends, or pty: a host pseudo-terminal both ways"},
+    {"com2",     apply_serial_file<1>, false, "FILE|pty",        "the same for COM2"},
+    {"com1in",   apply_serial_input<0>, false, "FILE",           "the bytes COM1 receives, in order"},
+    {"com2in",   apply_serial_input<1>, false, "FILE",           "the same for COM2"},
     {"carrier",  apply_carrier,        false, "0|1|2",           "the serial port with a carrier; 0, neither"},
     {"memory",   apply_number<&platform::PcConfig::conventional_kb, 16, 640>,  false, "KB",  "conventional memory, 16 to 640; 640"},
     {"extended", apply_number<&platform::PcConfig::extended_kb, 0, 65535>,     false, "KB",  "extended memory, 0 to 65535; 0"},
@@ -267,8 +282,9 @@ PcSetting parse_pc_setting(std::string_view text, platform::PcConfig base) {
         if (item.empty()) continue;
         const size_t equals = item.find('=');
         const std::string_view key = item.substr(0, equals);
-        const auto entry = std::find_if(std::begin(pc_keys), std::end(pc_keys),
-                                        [key](const SettingKey& k) { return platform::same_upper(k.key, key); });
+        const auto entry =
+            std::find_if(std::begin(pc_keys), std::end(pc_keys),
+                         [key](const SettingKey& k) { return platform::same_upper(k.key, key); });
         if (entry == std::end(pc_keys))
             return refuse("unknown setting " + std::string(key) + " (known: " + known_keys() + ")");
         if (equals == std::string_view::npos)

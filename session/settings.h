@@ -15,6 +15,7 @@ inline constexpr const char* clock_variable  = "QBKIT_CLOCK";   // start of the 
 inline constexpr const char* screen_variable = "QBKIT_SCREEN";  // file for the screen dump
 inline constexpr const char* wav_variable    = "QBKIT_WAV";     // file for the sound
 inline constexpr const char* pc_variable     = "QBKIT_PC";      // the PC to model
+inline constexpr const char* graphics_variable = "QBKIT_GRAPHICS";  // how pictures reach the terminal
 // clang-format on
 
 // A setting read from the environment, or what is wrong with it.

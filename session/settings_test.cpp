@@ -165,14 +165,15 @@ TEST(PcSetting, RefusesSayingWhat) {
         {"drive=1:x",              "drive=1:x: a drive is given as LETTER:FOLDER"},
         {"drive=D:/no/such/folder", "drive=D:/no/such/folder: no folder /no/such/folder for drive D:"},
         {"printer=",               "printer=: the printer needs a file name"},
-        {"com2=",                  "com2=: the serial port needs a file name"},
+        {"com2=",                  "com2=: the serial port needs a file name, or pty"},
+        {"com1in=",                "com1in=: the serial port's input needs a file name"},
         {"carrier=3",              "carrier=3: carrier is 1 or 2 (the serial port that detects one), or 0 for neither"},
         {"adapter",                "adapter needs a value (adapter=...)"},
         {"adapter=mda,adapter=vga", "adapter is given twice"},
         {"drive=d:/tmp,drive=D:/", "drive D is given twice"},
         {"adapter=mda,columns=40", "the monochrome adapter shows 80 columns only"},
         {"colour=yes",             "unknown setting colour (known: adapter, columns, ems, mouse, "
-                                   "drive, printer, com1, com2, carrier, memory, extended, "
+                                   "drive, printer, com1, com2, com1in, com2in, carrier, memory, extended, "
                                    "printers, serial, game, dos)"},
     };
     // clang-format on

@@ -1,14 +1,18 @@
 #!/bin/sh
-# A graphics mode in a real terminal: picture_probe draws mode 13h half red,
-# half blue in a detached 80 x 25 tmux session, where the picture comes as
+# A graphics mode in a real terminal: picture_probe (or a BASIC program
+# that qbrun runs) draws mode 13h half red, half blue in a detached 80 x 25
+# tmux session, where the picture comes as
 # true-colour cells (red on the left, blue on the right); a key takes it
 # back to text mode, which shows its text with no picture left behind; after
 # the program the shell's own lines are there as they were.
-# Usage: picture_check.sh QBRUN PICTURE_PROBE
+# Usage: picture_check.sh QBRUN PICTURE_PROBE | PROGRAM.BAS
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
 wait_stops=yes
 probe=$(absolute "$2")
+case $probe in
+    *.BAS) probe="$qbrun' '$probe" ;;
+esac
 red='170;0;0'
 blue='0;0;170'
 
