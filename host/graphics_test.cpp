@@ -110,6 +110,17 @@ TEST_F(GraphicsTest, ColorMeansWhatEachModeMakesOfIt) {
     graphics().screen(9, {}, {});
     graphics().color(3, 1, {});  // background: attribute 0 shows colour 1 (blue)
     EXPECT_EQ(platform::palette_rgb(pc, 0), platform::palette_rgb(pc, 1));
+    // SCREEN 1: attribute 1 is cyan in palette 1, green in palette 0.
+    const auto red = [&](uint8_t c) { return platform::palette_rgb(pc, c) >> 16; };
+    const auto green = [&](uint8_t c) { return platform::palette_rgb(pc, c) >> 8 & 0xFF; };
+    const auto blue = [&](uint8_t c) { return platform::palette_rgb(pc, c) & 0xFF; };
+    graphics().screen(1, {}, {});
+    EXPECT_TRUE(red(1) < green(1) && green(1) == blue(1));
+    graphics().color(1, 0, {});  // blue background, the green-red-brown palette
+    EXPECT_TRUE(red(1) < green(1) && blue(1) < green(1));
+    EXPECT_TRUE(red(0) == 0 && green(0) == 0 && blue(0) > 0);
+    graphics().color({}, 1, {});
+    EXPECT_TRUE(red(1) < green(1) && green(1) == blue(1));
 }
 
 TEST_F(GraphicsTest, PaletteSetsTheDacInVgaModesAndPaletteAloneRestores) {

@@ -370,9 +370,12 @@ void Interpreter::run_pcopy(const Instr& in) {
     host_.runtime().graphics().pcopy(eval_int(*in.args[0]), eval_int(*in.args[1]));
 }
 
+// SCREEN without a mode keeps the mode and changes the pages, as a program
+// that draws on one page while it shows the other does.
 void Interpreter::run_screen(const Instr& in) {
-    host_.runtime().graphics().screen(eval_int(*in.args[0]), optional_int(in, 2),
-                                      optional_int(in, 3));
+    host::Graphics& graphics = host_.runtime().graphics();
+    graphics.screen(optional_int(in, 0).value_or(graphics.screen_number()), optional_int(in, 2),
+                    optional_int(in, 3));
 }
 
 void Interpreter::run_color(const Instr& in) {

@@ -56,7 +56,8 @@ struct Options {
 constexpr const char* usage_lines =
     "usage: qbrun [-l LIBRARY]... [-e NAME=VALUE]... PROGRAM.BAS [command tail]\n"
     "  -l LIBRARY    load only the named libraries (corelib, formlib, errlib, daylib);\n"
-    "                without -l all four are loaded\n"
+    "                without -l all four are loaded; QuickBASIC's own INTERRUPT,\n"
+    "                INTERRUPTX, INT86OLD, INT86XOLD and ABSOLUTE always are\n"
     "  -e NAME=VALUE add a variable to the program's DOS environment\n"
     "  -h, --help    this text; --version: qbkit's version\n";
 

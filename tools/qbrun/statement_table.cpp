@@ -164,7 +164,7 @@ const Word WordTable::rows[] = {
         shaped("POKE",      "n, n",                     &I::run_poke),
         shaped("RANDOMIZE", "[n]",                      &I::run_randomize),
         shaped("RMDIR",     "s",                        &I::run_rmdir),
-        shaped("SCREEN",    "n, [n], [n], [n]",         &I::run_screen),
+        shaped("SCREEN",    "[n], [n], [n], [n]",       &I::run_screen),
         shaped("SHELL",     "[s]",                      &I::run_shell),
         shaped("SLEEP",     "[n]",                      &I::run_sleep),
         shaped("SOUND",     "n, n",                     &I::run_sound),
