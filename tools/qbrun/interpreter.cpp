@@ -761,9 +761,7 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
             }
         } catch (const BasicError& e) {
             // Out of stack space ends the program, as QuickBASIC's does.
-            if (&frame != &main_ || e.code == err::out_of_stack_space ||
-                !handle_error(e.code, frame))
-                throw;
+            if (e.code == err::out_of_stack_space || !handle_error(e.code, frame)) throw;
         } catch (const ReturnToModule& r) {
             if (&frame != &main_ || r.depth != event_depth) throw;
             frame.pc = r.pc;
@@ -857,8 +855,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             handler_pc_ = in.target_pc;
             break;
         case Op::resume:
-            resume(in, frame);
-            return Flow::next;
+            return resume(in, frame);
         case Op::read:
             read(in);
             break;
@@ -1012,30 +1009,59 @@ bool Interpreter::case_matches(const Instr& in, Frame& frame) {
 
 bool Interpreter::handle_error(int code, Frame& frame) {
     if (handler_pc_ < 0 || in_handler_) return false;
-    frame_ = &main_;
     err_ = code;
     erl_ = current_ ? current_->basic_line : 0;
+    resume_frame_ = &frame;
     resume_pc_ = frame.pc;
     in_handler_ = true;
+    if (&frame != &main_) {
+        run_error_handler_from_procedure();
+        return true;
+    }
+    frame_ = &main_;
     frame.pc = handler_pc_;
     return true;
 }
 
-void Interpreter::resume(const Instr& in, Frame& frame) {
+// The handler is module code: it runs on the module's frame, whose place is
+// kept, while the procedure invocation that failed waits for its RESUME.
+void Interpreter::run_error_handler_from_procedure() {
+    struct Restore {
+        Interpreter& self;
+        Frame* frame;
+        int module_pc;
+        ~Restore() {
+            self.frame_ = frame;
+            self.main_.pc = module_pc;
+            --self.event_depth_;
+        }
+    } restore{*this, frame_, main_.pc};
+    ++event_depth_;
+    frame_ = &main_;
+    main_.pc = handler_pc_;
+    execute(main_);
+}
+
+Interpreter::Flow Interpreter::resume(const Instr& in, Frame& frame) {
     if (!in_handler_) throw BasicError{err::resume_without_error};
     in_handler_ = false;
     err_ = 0;
+    Frame& failed = *resume_frame_;
     switch (in.resume) {
         case ResumeKind::same:
-            frame.pc = resume_pc_;
+            failed.pc = resume_pc_;
             break;
         case ResumeKind::next:
-            frame.pc = resume_pc_ + 1;
+            failed.pc = resume_pc_ + 1;
             break;
         case ResumeKind::label:
+            // A module label: the procedures the error came from are left.
+            if (&failed != &frame) throw ReturnToModule{in.target_pc, event_depth_ - 1};
             frame.pc = in.target_pc;
             break;
     }
+    // Back into the procedure: the handler's run on the module frame ends.
+    return &failed == &frame ? Flow::next : Flow::done;
 }
 
 // --- PRINT and INPUT

@@ -192,8 +192,11 @@ class Interpreter {
     // --- execution
     Flow execute(Frame& frame);
     Flow step(const Instr& in, Frame& frame);  // one instruction; sets frame.pc
+    // An error in `frame` with a handler set: the handler runs, on the
+    // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Frame& frame);
-    void resume(const Instr& in, Frame& frame);
+    void run_error_handler_from_procedure();
+    Flow resume(const Instr& in, Frame& frame);
     bool for_continues(const Instr& in, Frame& frame, const Value& v);
     bool next_in_place(const Instr& in, Frame& frame);
     bool let_in_place(const Instr& in);
@@ -348,6 +351,7 @@ class Interpreter {
     int err_ = 0;
     int erl_ = 0;
     int resume_pc_ = 0;
+    Frame* resume_frame_ = nullptr;  // the invocation whose statement failed
     // FIELD: the string variables pointed into each RANDOM file's buffer
     struct FieldBinding {
         uint16_t descriptor = 0;
