@@ -13,6 +13,7 @@
 #include "host/text.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
+#include "platform/pc.h"
 #include "platform/regs.h"
 
 namespace qbkit::host {
@@ -288,6 +289,7 @@ bool CommandInterpreter::copy_into(uint16_t to, std::string_view from, bool asci
     if (!handle) return false;
     bool written = true;
     for (std::string block; written && read(*handle, block, buffer_->bytes()) != 0; block.clear()) {
+        host_.pc().frontend().busy();  // a long copy stays stoppable
         const size_t end = ascii ? block.find(char(ascii::ctrl_z)) : std::string::npos;
         written = write_handle(to, std::string_view(block).substr(0, end));
         if (end != std::string::npos) break;

@@ -285,6 +285,20 @@ TEST(Palette, CgaPaletteZeroThroughTheBios) {
     }
 }
 
+TEST(Palette, Mode6ColourSelectIsTheForeground) {
+    for (Adapter adapter : {Adapter::cga, Adapter::ega, Adapter::vga}) {
+        Pc pc(with_adapter(adapter));
+        ASSERT_TRUE(set_mode(pc, 0x06));
+        Regs regs;
+        regs.set_ah(int10::set_colour_palette);
+        regs.set_bh(0);
+        regs.set_bl(0x04);  // red
+        pc.interrupt(int10::vector, regs);
+        EXPECT_EQ(palette_rgb(pc, 1), 0xAA0000u) << int(adapter);
+        EXPECT_EQ(palette_rgb(pc, 0), 0x000000u) << int(adapter);
+    }
+}
+
 TEST(Palette, AttributeRegistersThroughPortAndBios) {
     Pc pc;
     ASSERT_TRUE(set_mode(pc, 0x12));

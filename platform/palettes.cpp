@@ -120,8 +120,10 @@ uint8_t attribute_of_cga_index(int index) {
 }
 
 void load_cga_palette(VideoCard& card, uint8_t bios_mode, uint8_t select) {
+    // In mode 6 the register's colour is the foreground's, as on the CGA.
+    if (bios_mode == 0x06)
+        return card.set_attribute(1, attribute_of_cga_index(select & palreg::border_colour));
     card.set_attribute(0, attribute_of_cga_index(select & palreg::border_colour));
-    if (bios_mode == 0x06) return;
     for (uint8_t colour = 1; colour < 4; ++colour)
         card.set_attribute(colour, attribute_of_cga_index(cga_palette_colour(
                                        bios_mode, select & palreg::graphics_palette,

@@ -49,8 +49,8 @@ uint8_t vga_dac_index(const VideoCard& card, uint8_t colour);
 // (nullptr: a text mode); in modes 4 and 5 with the palette that the
 // colour select value `cga_select` names.
 void load_mode_colours(VideoCard& card, const GraphicsMode* mode, uint8_t cga_select);
-// Palette registers 0-3 of modes 4-6 from a colour select value, as the
-// EGA and VGA BIOS emulate the CGA's register.
+// Palette registers 0-3 of modes 4 and 5 (register 1 of mode 6) from a
+// colour select value, as the EGA and VGA BIOS emulate the CGA's register.
 void load_cga_palette(VideoCard& card, uint8_t bios_mode, uint8_t select);
 
 }  // namespace qbkit::platform
