@@ -305,6 +305,11 @@ class Dos {
     const Drive* drive(char letter) const;
     Drive* drive_of(uint8_t number);  // 0 = current, 1 = A
     Resolved resolve(std::string_view name, bool wildcards = false) const;
+    // resolve()'s steps on the host: to the folder of the last part, then
+    // that part in it; a DOS error number when refused.
+    uint16_t walk_to_folder(Resolved& out, const Drive& where,
+                            const std::vector<std::string>& parts) const;
+    uint16_t find_last(Resolved& out) const;
     // A zero-terminated name from memory; nothing when it has no end in max_path.
     std::optional<std::string> read_name(uint16_t segment, uint16_t offset) const;
     // resolve() of the name at DS:DX; the error set when it cannot be read.

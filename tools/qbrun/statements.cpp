@@ -35,16 +35,21 @@ void Parser::parse_metacommand() {
 void Parser::parse_statements() {
     for (;;) {
         if (peek().kind == TokenKind::end_of_line || peek().kind == TokenKind::metacommand) return;
+        // A block IF's ELSE and ELSEIF ... THEN may have a statement after
+        // them on their line, as though a colon stood between.
+        bool opens_part = false;
         if (peek().is_name("ELSE")) {
             // Inside a one-line IF the ELSE is its own; otherwise it
             // stands at the start of a statement of a block IF.
             if (single_line_ifs_ > 0) return;
             parse_block_else(here());
             next();
+            opens_part = true;
         } else if (!peek().is_symbol(":")) {
+            opens_part = peek().is_name("ELSEIF");
             parse_statement();
         }
-        if (!accept_symbol(":")) return;
+        if (!accept_symbol(":") && !opens_part) return;
     }
 }
 
@@ -303,6 +308,9 @@ void Parser::emit_call(const std::string& name, std::vector<ExprPtr> args, Sourc
 void Parser::parse_data(SourcePos pos) {
     if (peek().kind != TokenKind::data) fail_at(pos, "Expected DATA items");
     const std::string text = next().text;
+    Instr& statement = prog_.data_statements.emplace_back();
+    statement.pos = pos;
+    statement.basic_line = basic_line_;
     size_t at = 0;
     for (;;) {
         const size_t comma = find_unquoted_comma(text, at);
@@ -310,7 +318,8 @@ void Parser::parse_data(SourcePos pos) {
         const size_t first = item.find_first_not_of(' '), last = item.find_last_not_of(' ');
         item = first == std::string::npos ? "" : item.substr(first, last - first + 1);
         const bool quoted = item.size() >= 2 && item.front() == '"' && item.back() == '"';
-        prog_.data.push_back({quoted ? item.substr(1, item.size() - 2) : item, quoted});
+        prog_.data.push_back({quoted ? item.substr(1, item.size() - 2) : item, quoted,
+                              prog_.data_statements.size() - 1});
         if (comma == text.size()) break;
         at = comma + 1;
     }
