@@ -1195,7 +1195,10 @@ void Interpreter::read(const Instr& in) {
         } else {
             // A number must be written as one; READ of anything else is the
             // syntax error QuickBASIC reports at the DATA.
-            if (item.quoted || !looks_numeric(item.text)) throw BasicError{err::syntax_error};
+            if (item.quoted || !looks_numeric(item.text)) {
+                current_ = &program_.data_statements[item.statement];
+                throw BasicError{err::syntax_error};
+            }
             assign(*target, Value::double_(parse_val(item.text)));
         }
     }
