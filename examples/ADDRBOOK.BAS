@@ -841,6 +841,8 @@ SUB PrintList
       lines = HeaderLines
     END IF
     PrintEntry Person
+    ' The handler's RESUME NEXT comes back here: a failed printout stops.
+    IF PrintFailed THEN EXIT SUB
     lines = lines + EntryLines
   NEXT
   LPRINT CHR$(12);

@@ -39,8 +39,7 @@ Graph read_graph(host::Frame& frame) {
     Graph g;
     const size_t bars = std::min<size_t>(frame.get_array(0).count, most_bars);
     const uint16_t values = frame.array_argument(0);
-    for (size_t i = 0; i < bars; ++i)
-        g.values.push_back(host.peek_int(host.element_address(values, uint32_t(2 * i))));
+    for (size_t i = 0; i < bars; ++i) g.values.push_back(host.element_int(values, uint32_t(2 * i)));
     const host::ArrayDescriptor labels = frame.get_array(2);
     for (size_t i = 0; i < bars; ++i) {
         const std::string label =

@@ -342,6 +342,26 @@ TEST_F(CallTest, AWholeArrayArgumentIsACopyOfItsDescriptor) {
     }
 }
 
+// A far array has a segment of its own beside the data segment; its
+// descriptor, in the data segment, names it, and the element service reads
+// the elements there. Freeing it gives the far memory back.
+TEST_F(CallTest, AFarArrayLivesInASegmentOfItsOwn) {
+    const uint32_t free_before = host.far_free();
+    const uint16_t d = host.new_far_array(2, 30000, 0);
+    const ArrayDescriptor a = host.array(d);
+    EXPECT_NE(a.segment, host.ds());
+    EXPECT_EQ(a.element0, 0);
+    EXPECT_EQ(a.count, 30000);
+    EXPECT_GE(free_before - host.far_free(), 60000u);
+    pc.memory().write16(a.segment, 2 * 29999, uint16_t(-1234));
+    EXPECT_EQ(host.element_int(d, 2 * 29999), -1234);
+    EXPECT_THROW(host.element_int(d, 2 * 30000), BasicError);
+    // Beyond 64 KiB no array is made.
+    EXPECT_THROW(host.new_far_array(2, 40000, 0), BasicError);
+    host.free_array(d);
+    EXPECT_EQ(host.far_free(), free_before);
+}
+
 TEST_F(CallTest, ArgumentsAfterWholeArraysAreFoundByTheirNumber) {
     const ArrayDescriptor a = host.array(host.new_array(2, 3));
     const ArrayDescriptor b = host.array(host.new_array(4, 9));

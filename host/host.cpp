@@ -224,6 +224,11 @@ uint16_t Host::element_address(uint16_t descriptor, uint32_t byte_offset) const 
     return uint16_t(a.element0 + byte_offset);
 }
 
+int16_t Host::element_int(uint16_t descriptor, uint32_t byte_offset) const {
+    const uint16_t at = element_address(descriptor, byte_offset);
+    return int16_t(pc_.memory().read16(array(descriptor).segment, at));
+}
+
 Arguments::Arguments(std::initializer_list<uint16_t> addresses) : words_(addresses) {
     signature_.arguments = uint16_t(addresses.size());
 }

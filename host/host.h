@@ -155,6 +155,9 @@ class Host {
     // The element service: address of the byte `byte_offset` into the
     // elements; BasicError subscript_out_of_range past the last element.
     uint16_t element_address(uint16_t descriptor, uint32_t byte_offset) const;
+    // The INTEGER at `byte_offset` into the elements, in the array's own
+    // segment (the data segment, or far memory for a dynamic array).
+    int16_t element_int(uint16_t descriptor, uint32_t byte_offset) const;
 
     // --- libraries
     // Loads a library: places its private data in the data segment, set to

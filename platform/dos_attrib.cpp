@@ -22,16 +22,35 @@ bool no_xattr_support(int code) {
     return code == ENOTSUP || code == EOPNOTSUPP;
 }
 
+// The extended attribute and the permissions of the entry a descriptor
+// holds, never of a name the host could have changed meanwhile: through the
+// descriptor, or, for an O_PATH one (EBADF), through its own path, which
+// names the inode it holds.
+ssize_t read_tag(int entry, char* text, size_t bytes) {
+    const ssize_t n = ::fgetxattr(entry, AttributeStore::xattr_name, text, bytes);
+    if (n >= 0 || errno != EBADF) return n;
+    return ::getxattr(descriptor_path(entry).c_str(), AttributeStore::xattr_name, text, bytes);
+}
+
+int write_tag(int entry, const char* text, size_t bytes) {
+    const int result = ::fsetxattr(entry, AttributeStore::xattr_name, text, bytes, 0);
+    if (result == 0 || errno != EBADF) return result;
+    return ::setxattr(descriptor_path(entry).c_str(), AttributeStore::xattr_name, text, bytes, 0);
+}
+
+int change_mode(int entry, mode_t mode) {
+    const int result = ::fchmod(entry, mode);
+    if (result == 0 || errno != EBADF) return result;
+    return ::chmod(descriptor_path(entry).c_str(), mode);
+}
+
 }  // namespace
 
-// The extended attribute and the permissions are reached through the
-// descriptor's own path, which names the inode it holds, never a name the
-// host could have changed meanwhile.
 std::optional<uint8_t> AttributeStore::stored(int entry, const struct stat& st) const {
     if (auto it = memory_.find(file_id(st)); it != memory_.end()) return it->second;
     if (!use_xattr_) return std::nullopt;
     char text[xattr_text_bytes] = {};
-    ssize_t n = ::getxattr(descriptor_path(entry).c_str(), xattr_name, text, sizeof text - 1);
+    const ssize_t n = read_tag(entry, text, sizeof text - 1);
     // Only the text form "0x.."; Samba's newer binary form is not read.
     if (n < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
     return uint8_t(std::strtoul(text, nullptr, 16));
@@ -40,18 +59,15 @@ std::optional<uint8_t> AttributeStore::stored(int entry, const struct stat& st) 
 bool AttributeStore::store(int entry, const struct stat& st, uint8_t bits) {
     const HostFileId id = file_id(st);
     if (use_xattr_) {
-        const std::string path = descriptor_path(entry);
         char text[xattr_text_bytes];
         const int length = std::snprintf(text, sizeof text, "0x%x", bits);
-        auto attempt = [&] {
-            return ::setxattr(path.c_str(), xattr_name, text, size_t(length), 0);
-        };
+        auto attempt = [&] { return write_tag(entry, text, size_t(length)); };
         int result = attempt();
         if (result != 0 && errno == EACCES && !(st.st_mode & S_IWUSR)) {
             // The owner may tag a read-only file: lift the protection for it.
-            if (::chmod(path.c_str(), st.st_mode | S_IWUSR) == 0) {
+            if (change_mode(entry, st.st_mode | S_IWUSR) == 0) {
                 result = attempt();
-                ::chmod(path.c_str(), st.st_mode);
+                change_mode(entry, st.st_mode);
             }
         }
         if (result == 0) {
@@ -91,7 +107,7 @@ bool AttributeStore::set(int entry, uint8_t attributes) {
     } else if (!(mode & write_bits)) {
         mode |= S_IWUSR;
     }
-    return mode == (st.st_mode & 07777) || ::chmod(descriptor_path(entry).c_str(), mode) == 0;
+    return mode == (st.st_mode & 07777) || change_mode(entry, mode) == 0;
 }
 
 void AttributeStore::mark_changed(int entry) {

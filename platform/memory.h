@@ -178,6 +178,18 @@ class Memory {
         return is_flat(offset, address, count) ? readable(address, count) : nullptr;
     }
 
+    // The `count` bytes at segment:offset to read and write in place, for a
+    // reader that keeps to memory nobody watches: null where they wrap the
+    // segment or 1 MiB, or touch video memory (whose stores are counted and
+    // traced, and where a held scroll may keep rows aside).
+    uint8_t* plain_bytes(uint16_t segment, uint16_t offset, size_t count) {
+        const uint32_t address = linear(segment, offset);
+        if (!is_flat(offset, address, count) || touches_video(address, count) ||
+            watched(address, count))
+            return nullptr;
+        return &bytes_[address];
+    }
+
     // Raw view by linear address, for tests and dumps: a held scroll is
     // made first, and what the view shows holds until the next scroll_up.
     // A device's window shows the array's bytes there, not the device's.

@@ -29,5 +29,5 @@ END SELECT
 SUB Fails
   DIM small(3)
   small(4) = 1
-  PRINT "not reached in the SUB"
+  PRINT "resumed next, in the SUB"
 END SUB

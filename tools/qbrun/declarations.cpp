@@ -307,7 +307,15 @@ void Parser::parse_common(SourcePos) {
 void Parser::parse_shared(SourcePos) {
     if (proc_ < 0) fail("SHARED belongs in a SUB or FUNCTION");
     do {
-        const DeclaredName d = parse_declared_name({});
+        DeclaredName d = parse_declared_name({});
+        // Without a suffix or AS of its own the name has the module's AS type.
+        const std::string base = base_of(d.name);
+        if (const auto as = global_as_.find(base);
+            as != global_as_.end() && !suffix_of(d.name) && !local_as_.contains(base)) {
+            d.type = as->second;
+            d.key = key_of(base, d.type, d.array);
+            local_as_[base] = d.type;
+        }
         auto it = globals_.find(d.key);
         if (it == globals_.end()) {
             if (d.array) fail_at(d.pos, "Array not defined: " + d.name);

@@ -24,6 +24,9 @@ namespace qbkit::qbrun {
 
 namespace {
 
+// Variables are read and written in place as the PC holds them.
+static_assert(std::endian::native == std::endian::little);
+
 using host::BasicError;
 namespace err = host::basic_error;
 
@@ -39,6 +42,7 @@ Interpreter::Interpreter(const Program& program, host::Host& host)
       host_(host),
       memory_(host.memory()),
       ds_(host.ds()),
+      ds_bytes_(memory_.plain_bytes(ds_, 0, 0x10000)),
       rnd_seed_(rnd_initial_seed) {}
 
 Interpreter::~Interpreter() {
@@ -547,8 +551,8 @@ int32_t Interpreter::eval_whole(const Expr& e) {
             return e.constant.i;
         case ExprKind::variable: {
             const uint16_t at = slot(e.var).address;
-            return e.var.type == Type::integer ? int16_t(memory_.read16(ds_, at))
-                                               : int32_t(memory_.read32(ds_, at));
+            return e.var.type == Type::integer ? variable_at<int16_t>(at)
+                                               : variable_at<int32_t>(at);
         }
         case ExprKind::element: {
             const Place at = element_place(e);
@@ -666,9 +670,7 @@ double Interpreter::eval_real(const Expr& e) {
         case ExprKind::constant:
             return e.constant.d;
         case ExprKind::variable:
-            return std::bit_cast<double>(
-                uint64_t(memory_.read32(ds_, slot(e.var).address)) |
-                uint64_t(memory_.read32(ds_, uint16_t(slot(e.var).address + 4))) << 32);
+            return variable_at<double>(slot(e.var).address);
         case ExprKind::element:
             return load(element_place(e), e.var).d;
         case ExprKind::paren:
@@ -759,9 +761,7 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
             }
         } catch (const BasicError& e) {
             // Out of stack space ends the program, as QuickBASIC's does.
-            if (&frame != &main_ || e.code == err::out_of_stack_space ||
-                !handle_error(e.code, frame))
-                throw;
+            if (e.code == err::out_of_stack_space || !handle_error(e.code, frame)) throw;
         } catch (const ReturnToModule& r) {
             if (&frame != &main_ || r.depth != event_depth) throw;
             frame.pc = r.pc;
@@ -773,7 +773,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
     int next = frame.pc + 1;
     switch (in.op) {
         case Op::let:
-            assign(*in.target, eval(*in.args[0]));
+            if (!let_in_place(in)) assign(*in.target, eval(*in.args[0]));
             break;
         case Op::jump:
             next = in.target_pc;
@@ -855,8 +855,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             handler_pc_ = in.target_pc;
             break;
         case Op::resume:
-            resume(in, frame);
-            return Flow::next;
+            return resume(in, frame);
         case Op::read:
             read(in);
             break;
@@ -923,40 +922,57 @@ bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
 
 }  // namespace
 
+// An assignment of a whole-number or DOUBLE expression to a simple variable
+// of its kind, stored where the variable lies with no value made between;
+// false for any other, which the general path takes.
+bool Interpreter::let_in_place(const Instr& in) {
+    const Expr& target = *in.target;
+    const Expr& value = *in.args[0];
+    if (target.kind != ExprKind::variable || target.var.fixed_bytes != 0) return false;
+    const uint16_t at = slot(target.var).address;
+    switch (target.var.type) {
+        case Type::integer:
+            if (!value.whole) return false;
+            set_variable_at<int16_t>(at, int16_t(whole_in(Type::integer, eval_whole(value))));
+            return true;
+        case Type::long_:
+            if (!value.whole) return false;
+            set_variable_at<int32_t>(at, eval_whole(value));
+            return true;
+        case Type::double_:
+            if (!value.real && !value.whole) return false;
+            set_variable_at<double>(at, eval_real(value));
+            return true;
+        case Type::single:
+        case Type::string:
+            return false;
+    }
+    return false;
+}
+
 // NEXT of a simple variable: its bytes read and written where it lies, the
 // step and limit as FOR worked them out, no value made between.
 bool Interpreter::next_in_place(const Instr& in, Frame& frame) {
     const uint16_t at = slot(in.target->var).address;
     const Value& limit = frame.hidden[in.hidden];
     const Value& step = frame.hidden[in.hidden + 1];
+    const auto step_as = [&]<typename T, typename Wide>(T step_value, T limit_value, Wide low,
+                                                        Wide high) {
+        T v = variable_at<T>(at);
+        const bool goes_on = counted_step<T, Wide>(v, step_value, limit_value, low, high);
+        set_variable_at<T>(at, v);
+        return goes_on;
+    };
     switch (in.target->var.type) {
-        case Type::integer: {
-            int16_t v = int16_t(memory_.read16(ds_, at));
-            const bool goes_on = counted_step<int16_t, int32_t>(
-                v, int16_t(step.i), int16_t(limit.i), INT16_MIN, INT16_MAX);
-            memory_.write16(ds_, at, uint16_t(v));
-            return goes_on;
-        }
-        case Type::long_: {
-            int32_t v = int32_t(memory_.read32(ds_, at));
-            const bool goes_on =
-                counted_step<int32_t, int64_t>(v, step.i, limit.i, INT32_MIN, INT32_MAX);
-            memory_.write32(ds_, at, uint32_t(v));
-            return goes_on;
-        }
-        case Type::single: {
-            float v = std::bit_cast<float>(memory_.read32(ds_, at));
-            const bool goes_on = counted_step<float, float>(v, step.f, limit.f, -FLT_MAX, FLT_MAX);
-            memory_.write32(ds_, at, std::bit_cast<uint32_t>(v));
-            return goes_on;
-        }
-        case Type::double_: {
-            double v = load(at, in.target->var).d;
-            const bool goes_on =
-                counted_step<double, double>(v, step.d, limit.d, -DBL_MAX, DBL_MAX);
-            store(at, in.target->var, Value::double_(v));
-            return goes_on;
-        }
+        case Type::integer:
+            return step_as.operator()<int16_t, int32_t>(int16_t(step.i), int16_t(limit.i),
+                                                        INT16_MIN, INT16_MAX);
+        case Type::long_:
+            return step_as.operator()<int32_t, int64_t>(step.i, limit.i, INT32_MIN, INT32_MAX);
+        case Type::single:
+            return step_as.operator()<float, float>(step.f, limit.f, -FLT_MAX, FLT_MAX);
+        case Type::double_:
+            return step_as.operator()<double, double>(step.d, limit.d, -DBL_MAX, DBL_MAX);
         case Type::string:
             break;
     }
@@ -993,30 +1009,59 @@ bool Interpreter::case_matches(const Instr& in, Frame& frame) {
 
 bool Interpreter::handle_error(int code, Frame& frame) {
     if (handler_pc_ < 0 || in_handler_) return false;
-    frame_ = &main_;
     err_ = code;
     erl_ = current_ ? current_->basic_line : 0;
+    resume_frame_ = &frame;
     resume_pc_ = frame.pc;
     in_handler_ = true;
+    if (&frame != &main_) {
+        run_error_handler_from_procedure();
+        return true;
+    }
+    frame_ = &main_;
     frame.pc = handler_pc_;
     return true;
 }
 
-void Interpreter::resume(const Instr& in, Frame& frame) {
+// The handler is module code: it runs on the module's frame, whose place is
+// kept, while the procedure invocation that failed waits for its RESUME.
+void Interpreter::run_error_handler_from_procedure() {
+    struct Restore {
+        Interpreter& self;
+        Frame* frame;
+        int module_pc;
+        ~Restore() {
+            self.frame_ = frame;
+            self.main_.pc = module_pc;
+            --self.event_depth_;
+        }
+    } restore{*this, frame_, main_.pc};
+    ++event_depth_;
+    frame_ = &main_;
+    main_.pc = handler_pc_;
+    execute(main_);
+}
+
+Interpreter::Flow Interpreter::resume(const Instr& in, Frame& frame) {
     if (!in_handler_) throw BasicError{err::resume_without_error};
     in_handler_ = false;
     err_ = 0;
+    Frame& failed = *resume_frame_;
     switch (in.resume) {
         case ResumeKind::same:
-            frame.pc = resume_pc_;
+            failed.pc = resume_pc_;
             break;
         case ResumeKind::next:
-            frame.pc = resume_pc_ + 1;
+            failed.pc = resume_pc_ + 1;
             break;
         case ResumeKind::label:
+            // A module label: the procedures the error came from are left.
+            if (&failed != &frame) throw ReturnToModule{in.target_pc, event_depth_ - 1};
             frame.pc = in.target_pc;
             break;
     }
+    // Back into the procedure: the handler's run on the module frame ends.
+    return &failed == &frame ? Flow::next : Flow::done;
 }
 
 // --- PRINT and INPUT

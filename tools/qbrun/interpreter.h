@@ -4,7 +4,9 @@
 // VARPTR, SADD and PEEK see them where QuickBASIC would have put them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -190,10 +192,14 @@ class Interpreter {
     // --- execution
     Flow execute(Frame& frame);
     Flow step(const Instr& in, Frame& frame);  // one instruction; sets frame.pc
+    // An error in `frame` with a handler set: the handler runs, on the
+    // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Frame& frame);
-    void resume(const Instr& in, Frame& frame);
+    void run_error_handler_from_procedure();
+    Flow resume(const Instr& in, Frame& frame);
     bool for_continues(const Instr& in, Frame& frame, const Value& v);
     bool next_in_place(const Instr& in, Frame& frame);
+    bool let_in_place(const Instr& in);
     bool case_matches(const Instr& in, Frame& frame);
     void print(const Instr& in);
     void input(const Instr& in);
@@ -316,6 +322,20 @@ class Interpreter {
     host::Host& host_;
     platform::Memory& memory_;
     uint16_t ds_;
+    // The data segment's bytes in the host, where variables are read and
+    // written in place (DGROUP lies outside video memory, which alone is
+    // watched).
+    uint8_t* ds_bytes_;
+    template <typename T>
+    T variable_at(uint16_t address) const {
+        T v;
+        std::memcpy(&v, ds_bytes_ + address, sizeof v);
+        return v;
+    }
+    template <typename T>
+    void set_variable_at(uint16_t address, T v) {
+        std::memcpy(ds_bytes_ + address, &v, sizeof v);
+    }
     std::vector<Slot> globals_;
     std::vector<std::unique_ptr<ArrayInfo>> arrays_;
     Frame main_;
@@ -331,6 +351,7 @@ class Interpreter {
     int err_ = 0;
     int erl_ = 0;
     int resume_pc_ = 0;
+    Frame* resume_frame_ = nullptr;  // the invocation whose statement failed
     // FIELD: the string variables pointed into each RANDOM file's buffer
     struct FieldBinding {
         uint16_t descriptor = 0;

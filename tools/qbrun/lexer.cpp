@@ -1,6 +1,7 @@
 // The BASIC tokenizer.
 #include "tools/qbrun/lexer.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,19 @@ namespace qbkit::qbrun {
 namespace {
 
 constexpr int significant_digits_of_single = 7;
+
+// The relational operators of two characters; QuickBASIC also reads `><`,
+// `=<` and `=>` (its editor rewrites them), as the usual forms.
+struct Operator {
+    std::string_view written;
+    std::string_view meant;
+};
+// clang-format off
+constexpr std::array two_character_operators = {
+    Operator{"<>", "<>"}, Operator{"<=", "<="}, Operator{">=", ">="},
+    Operator{"><", "<>"}, Operator{"=<", "<="}, Operator{"=>", ">="},
+};
+// clang-format on
 
 bool is_letter(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
@@ -277,14 +291,18 @@ void Lexer::string() {
 void Lexer::symbol() {
     const int col = column();
     const char c = src_[pos_];
-    const char next = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
-    std::string text(1, c);
-    if ((c == '<' && (next == '=' || next == '>')) || (c == '>' && next == '=')) text += next;
+    const std::string_view pair = src_.substr(pos_, 2);
+    for (const Operator& o : two_character_operators) {
+        if (pair != o.written) continue;
+        pos_ += o.written.size();
+        push(TokenKind::symbol, std::string(o.meant), col);
+        return;
+    }
     static constexpr std::string_view single = "+-*/\\^=<>(),;:#.?";
     if (single.find(c) == std::string_view::npos)
         error(std::string("Unexpected character '") + c + "'", col);
-    pos_ += text.size();
-    push(TokenKind::symbol, std::move(text), col);
+    ++pos_;
+    push(TokenKind::symbol, std::string(1, c), col);
 }
 
 std::string_view loaded_text(std::string_view source) {

@@ -90,6 +90,26 @@ TEST(Lexer, AStringWithoutItsQuoteEndsAtTheLineEnd) {
     EXPECT_EQ(t[2].kind, TokenKind::end_of_line);
 }
 
+TEST(Lexer, RelationalOperatorsWrittenEitherWayRound) {
+    struct Case {
+        const char* source;
+        const char* symbol;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a <> b", "<>"}, {"a >< b", "<>"},
+        {"a <= b", "<="}, {"a =< b", "<="},
+        {"a >= b", ">="}, {"a => b", ">="},
+        {"a < b",  "<"},  {"a > b",  ">"}, {"a = b", "="},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const auto t = tokenize(c.source);
+        EXPECT_TRUE(t[1].is_symbol(c.symbol)) << c.source << " gave " << t[1].text;
+        EXPECT_EQ(t[2].text, "B") << c.source;
+    }
+}
+
 TEST(Lexer, FaultsNameTheirPosition) {
     try {
         tokenize("a = 1\nb = 40000%\n");

@@ -184,8 +184,17 @@ Storage Parser::storage_of_name(std::string_view name) const {
     const std::string base(name);
     if (proc_ >= 0)
         if (const auto it = local_as_.find(base); it != local_as_.end()) return it->second;
-    if (const auto it = global_as_.find(base); it != global_as_.end()) return it->second;
+    // A module's AS reaches into a procedure only for the names it shares;
+    // a DEF FN is the module's own.
+    if (const auto it = global_as_.find(base);
+        it != global_as_.end() && (proc_ < 0 || def_fn_ || shares_module_name(base, it->second)))
+        return it->second;
     return default_type(base);
+}
+
+bool Parser::shares_module_name(std::string_view base, const Storage& storage) const {
+    return shared_.contains(key_of(base, storage, false)) ||
+           shared_.contains(key_of(base, storage, true));
 }
 
 std::string Parser::key_of(std::string_view base, const Storage& storage, bool array) {

@@ -162,6 +162,9 @@ class Parser {
     Type type_of_name(std::string_view name) const;
     // The storage a name stands for: its suffix, an AS of its scope, the DEF type.
     Storage storage_of_name(std::string_view name) const;
+    // Whether the module's `base`, of its AS type `storage`, is SHARED by DIM,
+    // REDIM or COMMON.
+    bool shares_module_name(std::string_view base, const Storage& storage) const;
     // The name of the variable in its unit: "X%", "R@" (a record), "A!()".
     static std::string key_of(std::string_view base, const Storage& storage, bool array);
     VarRef add_var(Unit& unit, bool global, const std::string& key, const Storage& storage,

@@ -35,16 +35,21 @@ void Parser::parse_metacommand() {
 void Parser::parse_statements() {
     for (;;) {
         if (peek().kind == TokenKind::end_of_line || peek().kind == TokenKind::metacommand) return;
+        // A block IF's ELSE and ELSEIF ... THEN may have a statement after
+        // them on their line, as though a colon stood between.
+        bool opens_part = false;
         if (peek().is_name("ELSE")) {
             // Inside a one-line IF the ELSE is its own; otherwise it
             // stands at the start of a statement of a block IF.
             if (single_line_ifs_ > 0) return;
             parse_block_else(here());
             next();
+            opens_part = true;
         } else if (!peek().is_symbol(":")) {
+            opens_part = peek().is_name("ELSEIF");
             parse_statement();
         }
-        if (!accept_symbol(":")) return;
+        if (!accept_symbol(":") && !opens_part) return;
     }
 }
 
