@@ -20,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fuzz/program_run.h"
 #include "fuzz/sandbox.h"
 #include "platform/exit.h"
 #include "tools/qbrun/chain.h"
@@ -128,13 +129,7 @@ void run(platform::PcConfig config, std::string_view source) {
     for (const host::Library* library : qbrun::known_libraries()) host.load(*library);
     qbrun::ProgramRunner runner(std::move(program), host, qbrun::known_libraries());
     runner.limit_steps(step_limit);
-    try {
-        runner.run();
-    } catch (const qbrun::RunError&) {
-    } catch (const qbrun::CallError&) {
-    } catch (const qbrun::LoadError&) {
-    } catch (const platform::ProgramExit&) {
-    }
+    fuzz::run_to_its_end(runner);
 }
 
 }  // namespace

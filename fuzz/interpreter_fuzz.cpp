@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/program_run.h"
 #include "fuzz/sandbox.h"
 #include "host/qb_library.h"
 #include "platform/cpu.h"
@@ -42,13 +43,7 @@ void run(qbrun::Program program, std::string_view keys) {
     sandbox.host().pc().processor().set_step_budget(machine_code_steps);
     qbrun::ProgramRunner runner(std::move(program), sandbox.host(), loaded());
     runner.limit_steps(step_limit);
-    try {
-        runner.run();
-    } catch (const qbrun::RunError&) {
-    } catch (const qbrun::CallError&) {
-    } catch (const qbrun::LoadError&) {
-    } catch (const platform::ProgramExit&) {
-    }
+    fuzz::run_to_its_end(runner);
 }
 
 }  // namespace

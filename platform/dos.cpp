@@ -50,6 +50,13 @@ constexpr uint8_t  direct_input = 0xFF;             // 06h: DL asking for a key
 constexpr uint8_t  key_waiting = 0xFF;              // 0Bh: AL when a key is there
 // clang-format on
 
+// Whether a function names or looks at files and folders (every one from
+// 36h on), so that what handles hold back must be on the disk first; a
+// handle's own read and write settle only what they need.
+bool looks_at_files(uint8_t function) {
+    return function >= int21::free_space && function != int21::read && function != int21::write;
+}
+
 }  // namespace
 
 Dos::Dos(Pc& pc) : pc_(pc) {
@@ -84,6 +91,7 @@ void Dos::fail(Regs& r, uint16_t error) {
 
 void Dos::service(Regs& r) {
     r.cf = false;
+    if (looks_at_files(r.ah())) settle_all();
     switch (r.ah()) {
         case int21::terminate:
             throw ProgramExit{0, ""};

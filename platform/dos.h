@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_buffer.h"
 #include "platform/host_folder.h"
 
 namespace qbkit::platform {
@@ -283,6 +284,7 @@ class Dos {
         uint16_t handle = 0;                  // its number in the table
         bool append = false;                  // every write lands at the file's end
         std::vector<Region> locks;            // what 5Ch locked through this handle
+        FileBuffer buffer;                    // read ahead or writes held back
 
         OpenFile() = default;
         OpenFile(const OpenFile&) = delete;
@@ -303,6 +305,11 @@ class Dos {
     const Drive* drive(char letter) const;
     Drive* drive_of(uint8_t number);  // 0 = current, 1 = A
     Resolved resolve(std::string_view name, bool wildcards = false) const;
+    // resolve()'s steps on the host: to the folder of the last part, then
+    // that part in it; a DOS error number when refused.
+    uint16_t walk_to_folder(Resolved& out, const Drive& where,
+                            const std::vector<std::string>& parts) const;
+    uint16_t find_last(Resolved& out) const;
     // A zero-terminated name from memory; nothing when it has no end in max_path.
     std::optional<std::string> read_name(uint16_t segment, uint16_t offset) const;
     // resolve() of the name at DS:DX; the error set when it cannot be read.
@@ -339,6 +346,10 @@ class Dos {
     size_t clock_read(std::span<uint8_t> out);
     static uint32_t end_of(const OpenFile& f);  // the file's size, at most max_file_bytes
     void close_handle(uint16_t handle);
+    void settle_others(const OpenFile& f);
+    void settle_all();
+    uint16_t settle(OpenFile& f);
+    static uint16_t held_writes_failure(OpenFile& f);
     void open_standard_handles();
 
     // --- SHARE between programs (dos_locks.cpp)

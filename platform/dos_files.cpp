@@ -104,7 +104,9 @@ std::time_t unpack_local_time(PackedDateTime stamp) {
 }
 
 Dos::OpenFile::~OpenFile() {
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    buffer.release(fd);
+    ::close(fd);
 }
 
 // ---------------------------------------------------------------- the table
@@ -152,9 +154,38 @@ bool Dos::in_use(HostFileId host) const {
     return sharing_conflict(probe) != 0;
 }
 
+// Before another handle looks at the file: what this program's other handles
+// of it hold is written out, what they read ahead forgotten.
+void Dos::settle_others(const OpenFile& f) {
+    for (const auto& open : handles_) {
+        if (open && open.get() != &f && open->device == Device::file && open->host == f.host)
+            open->buffer.settle(open->fd);
+    }
+}
+
+void Dos::settle_all() {
+    for (const auto& open : handles_) {
+        if (open && open->device == Device::file) open->buffer.settle(open->fd);
+    }
+}
+
+// The file as the host has it, for a call that looks past the handle's
+// buffer: 0, or Write fault when writes held back failed on their way out.
+uint16_t Dos::settle(OpenFile& f) {
+    if (f.device != Device::file) return 0;
+    settle_others(f);
+    f.buffer.settle(f.fd);
+    return held_writes_failure(f);
+}
+
+uint16_t Dos::held_writes_failure(OpenFile& f) {
+    return f.buffer.take_failure() != 0 ? dos_error::write_fault : 0;
+}
+
 void Dos::close_handle(uint16_t handle) {
     OpenFile& f = *handles_[handle];
     if (f.device == Device::file) {
+        f.buffer.release(f.fd);
         // A date set through 57h stands even when the file was written after it.
         if (f.stamp) set_modified(f.fd, *f.stamp);
         if (f.written) attributes_.mark_changed(f.fd);
@@ -210,6 +241,7 @@ uint16_t Dos::open_host(OpenFile& f, const Resolved& where, bool creating, bool 
         const bool read_only = attributes_.get(f.fd) & dos_attr::read_only;
         if (read_only && (creating || writes(f.access))) return dos_error::access_denied;
         if (uint16_t conflict = sharing_conflict(f)) return conflict;
+        settle_others(f);  // what other handles hold lands before the cut
         if (creating && ::ftruncate(f.fd, 0) != 0) return dos_error::access_denied;
     }
     if (creating && !attributes_.set(f.fd, attributes | dos_attr::archive))
@@ -258,8 +290,11 @@ void Dos::open(Regs& r) {
 }
 
 void Dos::close(Regs& r) {
-    if (!file(r.bx)) return fail(r, dos_error::invalid_handle);
+    OpenFile* f = file(r.bx);
+    if (!f) return fail(r, dos_error::invalid_handle);
+    const uint16_t failure = settle(*f);  // a write held back that failed is this call's error
     close_handle(r.bx);
+    if (failure) fail(r, failure);
 }
 
 // ---------------------------------------------------------------- read, write, seek
@@ -275,8 +310,10 @@ void Dos::read(Regs& r) {
     } else if (f->device == Device::clock) {
         count = clock_read(buffer);
     } else if (f->device == Device::file) {
+        settle_others(*f);
+        if (uint16_t failure = held_writes_failure(*f)) return fail(r, failure);
         if (locked_by_others(*f, r.cx, false)) return fail(r, dos_error::lock_violation);
-        ssize_t n = ::pread(f->fd, buffer.data(), buffer.size(), off_t(f->position));
+        const ssize_t n = f->buffer.read(f->fd, f->position, buffer);
         if (n < 0) return fail(r, dos_error::access_denied);
         count = size_t(n);
         f->position += uint32_t(count);
@@ -337,6 +374,11 @@ void Dos::write(Regs& r) {
             break;
     }
     f->written = true;
+    settle_others(*f);
+    if (uint16_t failure = held_writes_failure(*f)) return fail(r, failure);
+    if (f->append || buffer.empty()) {
+        if (uint16_t failure = settle(*f)) return fail(r, failure);
+    }
     if (f->append) f->position = end_of(*f);  // where the write will land
     if (buffer.empty()) {
         // A write of nothing cuts or extends the file to the pointer.
@@ -349,6 +391,12 @@ void Dos::write(Regs& r) {
     // as on a full disk, and the pointer never wraps over the file's start.
     const uint32_t room = f->position < max_file_bytes ? max_file_bytes - f->position : 0;
     const size_t count = std::min<size_t>(buffer.size(), room);
+    if (count == buffer.size() && !f->append &&
+        f->buffer.hold(f->fd, f->position, std::span(buffer))) {
+        f->position += uint32_t(count);
+        return;
+    }
+    if (uint16_t failure = held_writes_failure(*f)) return fail(r, failure);
     ssize_t n = 0;
     if (count != 0)
         n = f->append ? ::write(f->fd, buffer.data(), count)
@@ -364,6 +412,7 @@ void Dos::seek(Regs& r) {
     OpenFile* f = file(r.bx);
     if (!f) return fail(r, dos_error::invalid_handle);
     if (r.al() > seek_from_end) return fail(r, dos_error::invalid_function);
+    if (uint16_t failure = settle(*f)) return fail(r, failure);
     int64_t base = 0;
     if (r.al() == 1) base = f->position;
     if (r.al() == seek_from_end && f->device == Device::file) base = end_of(*f);
@@ -453,6 +502,7 @@ void Dos::file_date_time(Regs& r) {
     OpenFile* f = file(r.bx);
     if (!f) return fail(r, dos_error::invalid_handle);
     if (f->device != Device::file || r.al() > 1) return fail(r, dos_error::invalid_function);
+    if (uint16_t failure = settle(*f)) return fail(r, failure);
     if (r.al() == 0) {
         PackedDateTime stamp;
         if (f->stamp) {

@@ -122,7 +122,8 @@ void Dos::lock_region(Regs& r) {
     OpenFile* f = file(r.bx);
     if (!f) return fail(r, dos_error::invalid_handle);
     if (r.al() > 1) return fail(r, dos_error::invalid_function);
-    if (f->device != Device::file) return;  // a device has nothing to lock
+    if (f->device != Device::file) return;                       // a device has nothing to lock
+    if (uint16_t failure = settle(*f)) return fail(r, failure);  // others see what was written
     const Region region{uint32_t(r.cx) << 16 | r.dx, uint32_t(r.si) << 16 | r.di};
     const auto mine = std::find(f->locks.begin(), f->locks.end(), region);
     if (r.al() == 1) {
@@ -152,6 +153,9 @@ int Dos::host_descriptor(uint16_t handle) const {
 bool Dos::append_only(uint16_t handle) {
     OpenFile* f = file(handle);
     if (!f || f->device != Device::file) return false;
+    // Held writes land where they were made; a failure stays the next call's.
+    settle_others(*f);
+    f->buffer.settle(f->fd);
     const int flags = ::fcntl(f->fd, F_GETFL);
     if (flags < 0 || ::fcntl(f->fd, F_SETFL, flags | O_APPEND) != 0) return false;
     f->append = true;

@@ -330,35 +330,48 @@ Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
         parts.push_back(*part);
     }
     out.dos_path = join(parts);
+    if (uint16_t error = walk_to_folder(out, *where, parts)) return refused(error);
+    if (parts.empty()) {
+        out.exists = true;  // the root itself
+        return out;
+    }
+    out.last = parts.back();
+    if (uint16_t error = find_last(out)) return refused(error);
+    return out;
+}
 
-    // Down the host folders from the drive's root descriptor, each folder
-    // opened beneath the one before and held open: a name swapped for a link
-    // meanwhile is refused, never followed.
-    out.folder = HostFd(::fcntl(where->root_fd.get(), F_DUPFD_CLOEXEC, 0));
-    out.shown = where->root;
-    if (!out.folder) return refused(dos_error::path_not_found);
+// Down the host folders from the drive's root descriptor to the folder that
+// holds the last part, each opened beneath the one before and held open: a
+// name swapped for a link meanwhile is refused, never followed.
+uint16_t Dos::walk_to_folder(Resolved& out, const Drive& where,
+                             const std::vector<std::string>& parts) const {
+    out.folder = HostFd(::fcntl(where.root_fd.get(), F_DUPFD_CLOEXEC, 0));
+    out.shown = where.root;
+    if (!out.folder) return dos_error::path_not_found;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const auto* entry = listing(out.folder.get()).find(parts[i]);
         if (!entry || entry->kind == EntryKind::file || entry->kind == EntryKind::other)
-            return refused(dos_error::path_not_found);
-        if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
+            return dos_error::path_not_found;
+        if (entry->kind == EntryKind::link) return dos_error::access_denied;
         HostFd next = open_folder_beneath(out.folder.get(), entry->host_name);
-        if (!next)
-            return refused(errno == ELOOP ? dos_error::access_denied : dos_error::path_not_found);
+        if (!next) return errno == ELOOP ? dos_error::access_denied : dos_error::path_not_found;
         out.folder = std::move(next);
         out.shown /= entry->host_name;
     }
-    out.exists = true;
-    if (parts.empty()) return out;
-    out.last = parts.back();
-    out.exists = false;
+    return 0;
+}
+
+// The last part in its folder: the entry the listing shows under that DOS
+// name, or the name a new entry would take.
+uint16_t Dos::find_last(Resolved& out) const {
     out.host_name = out.last;
+    out.kind = EntryKind::file;
     if (dos_names::has_wildcards(out.last)) {
         out.shown /= out.last;
-        return out;
+        return 0;
     }
     if (const auto* entry = listing(out.folder.get()).find(out.last)) {
-        if (entry->kind == EntryKind::link) return refused(dos_error::access_denied);
+        if (entry->kind == EntryKind::link) return dos_error::access_denied;
         out.host_name = entry->host_name;
         out.kind = entry->kind;
         out.exists = true;
@@ -366,11 +379,10 @@ Dos::Resolved Dos::resolve(std::string_view name, bool wildcards) const {
         // Never create over a host entry the listing did not show.
         struct stat st {};
         if (::fstatat(out.folder.get(), out.last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return refused(dos_error::access_denied);
-        out.kind = EntryKind::file;
+            return dos_error::access_denied;
     }
     out.shown /= out.host_name;
-    return out;
+    return 0;
 }
 
 std::optional<fs::path> Dos::host_path(std::string_view dos_name) const {

@@ -24,6 +24,9 @@ class PendingOutput {
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
 
+    // Whether a slot was free: without one nothing would be written from a
+    // handler, and the holder should not hold output back.
+    bool kept() const { return slot_ != nullptr; }
     // The buffer is about to change.
     void changing();
     // What the buffer holds now: `size` bytes at `data`, for `fd` at `offset`.

@@ -340,6 +340,7 @@ struct Procedure {
 struct DataItem {
     std::string text;
     bool quoted = false;
+    size_t statement = 0;  // its DATA statement in Program::data_statements
 };
 
 // A named COMMON block: its members in declaration order, laid out
@@ -358,6 +359,9 @@ struct Program {
     std::vector<CommonBlock> commons;
     std::vector<RecordType> records;
     std::vector<DataItem> data;  // every DATA item of the source, in order
+    // Every DATA statement (no code: where READ's errors about its items are
+    // reported, and the line ERL gives for them).
+    std::vector<Instr> data_statements;
 };
 
 }  // namespace qbkit::qbrun

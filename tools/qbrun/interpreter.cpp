@@ -928,6 +928,18 @@ bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
 bool Interpreter::let_in_place(const Instr& in) {
     const Expr& target = *in.target;
     const Expr& value = *in.args[0];
+    if (target.kind == ExprKind::element && value.whole && !target.var.is_record() &&
+        target.var.fixed_bytes == 0 &&
+        (target.var.type == Type::integer || target.var.type == Type::long_)) {
+        // The value first, then the element's place, as the general path.
+        const int32_t v = eval_whole(value);
+        const Place at = element_place(target);
+        if (target.var.type == Type::integer)
+            memory_.write16(at.segment, at.offset, uint16_t(whole_in(Type::integer, v)));
+        else
+            memory_.write32(at.segment, at.offset, uint32_t(v));
+        return true;
+    }
     if (target.kind != ExprKind::variable || target.var.fixed_bytes != 0) return false;
     const uint16_t at = slot(target.var).address;
     switch (target.var.type) {
@@ -1183,7 +1195,10 @@ void Interpreter::read(const Instr& in) {
         } else {
             // A number must be written as one; READ of anything else is the
             // syntax error QuickBASIC reports at the DATA.
-            if (item.quoted || !looks_numeric(item.text)) throw BasicError{err::syntax_error};
+            if (item.quoted || !looks_numeric(item.text)) {
+                current_ = &program_.data_statements[item.statement];
+                throw BasicError{err::syntax_error};
+            }
             assign(*target, Value::double_(parse_val(item.text)));
         }
     }

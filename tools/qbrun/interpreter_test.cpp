@@ -426,3 +426,24 @@ TEST(Interpreter, DoubleExpressionsAgreeWithTheOperatorsOnValues) {
 
 }  // namespace
 }  // namespace qbkit::qbrun
+
+namespace qbkit::qbrun {
+namespace {
+
+// Whole numbers stored into elements keep the element's range and land in
+// the element the subscripts name, after the value is worked out.
+TEST(Interpreter, WholeNumbersStoredIntoElements) {
+    ProgramRun run(
+        "DIM a%(3), b&(3)\ni% = 2: a%(i%) = i% * 100 + 1: b&(i% + 1) = 70000& + i%\n"
+        "x% = a%(2): y& = b&(3)\n");
+    ASSERT_EQ(run.error_code(), 0);
+    EXPECT_EQ(run.get("X%").i, 201);
+    EXPECT_EQ(run.get("Y&").i, 70002);
+    ProgramRun overflow("DIM a%(3)\nl& = 40000: a%(1) = l&\n");
+    EXPECT_EQ(overflow.error_code(), host::basic_error::overflow);
+    ProgramRun outside("DIM a%(3)\na%(4) = 1\n");
+    EXPECT_EQ(outside.error_code(), host::basic_error::subscript_out_of_range);
+}
+
+}  // namespace
+}  // namespace qbkit::qbrun

@@ -306,6 +306,9 @@ void Parser::emit_call(const std::string& name, std::vector<ExprPtr> args, Sourc
 void Parser::parse_data(SourcePos pos) {
     if (peek().kind != TokenKind::data) fail_at(pos, "Expected DATA items");
     const std::string text = next().text;
+    Instr& statement = prog_.data_statements.emplace_back();
+    statement.pos = pos;
+    statement.basic_line = basic_line_;
     size_t at = 0;
     for (;;) {
         const size_t comma = find_unquoted_comma(text, at);
@@ -313,7 +316,8 @@ void Parser::parse_data(SourcePos pos) {
         const size_t first = item.find_first_not_of(' '), last = item.find_last_not_of(' ');
         item = first == std::string::npos ? "" : item.substr(first, last - first + 1);
         const bool quoted = item.size() >= 2 && item.front() == '"' && item.back() == '"';
-        prog_.data.push_back({quoted ? item.substr(1, item.size() - 2) : item, quoted});
+        prog_.data.push_back({quoted ? item.substr(1, item.size() - 2) : item, quoted,
+                              prog_.data_statements.size() - 1});
         if (comma == text.size()) break;
         at = comma + 1;
     }
