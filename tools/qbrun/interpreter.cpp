@@ -32,6 +32,39 @@ namespace err = host::basic_error;
 
 constexpr uint32_t rnd_initial_seed = 327680;  // the run time's seed before RANDOMIZE
 
+// The -1 / 0 truth of a comparison, or nothing for another operator.
+template <typename T>
+std::optional<int32_t> compared(BinaryOp op, const T& a, const T& b) {
+    switch (op) {
+        case BinaryOp::equal:
+            return a == b ? -1 : 0;
+        case BinaryOp::not_equal:
+            return a != b ? -1 : 0;
+        case BinaryOp::less:
+            return a < b ? -1 : 0;
+        case BinaryOp::less_equal:
+            return a <= b ? -1 : 0;
+        case BinaryOp::greater:
+            return a > b ? -1 : 0;
+        case BinaryOp::greater_equal:
+            return a >= b ? -1 : 0;
+        case BinaryOp::power:
+        case BinaryOp::multiply:
+        case BinaryOp::divide:
+        case BinaryOp::int_divide:
+        case BinaryOp::mod:
+        case BinaryOp::add:
+        case BinaryOp::subtract:
+        case BinaryOp::and_:
+        case BinaryOp::or_:
+        case BinaryOp::xor_:
+        case BinaryOp::eqv:
+        case BinaryOp::imp:
+            break;
+    }
+    return std::nullopt;
+}
+
 // END and SYSTEM, from wherever they run.
 struct ProgramEnd {};
 
@@ -493,7 +526,6 @@ Value Interpreter::string_binary_in_place(const Expr& e) {
     if (!readable_in_place(left)) held_left = eval_string(left);
     if (!readable_in_place(right)) held_right = eval_string(right);
     const std::string_view a = text_of(left, held_left), b = text_of(right, held_right);
-    const auto truth_of = [](bool t) { return Value::integer(t ? -1 : 0); };
     switch (e.binary_op) {
         case BinaryOp::add: {
             if (a.size() + b.size() > host::max_string_length)
@@ -504,17 +536,12 @@ Value Interpreter::string_binary_in_place(const Expr& e) {
             return Value::string(std::move(joined));
         }
         case BinaryOp::equal:
-            return truth_of(a == b);
         case BinaryOp::not_equal:
-            return truth_of(a != b);
         case BinaryOp::less:
-            return truth_of(a < b);
         case BinaryOp::less_equal:
-            return truth_of(a <= b);
         case BinaryOp::greater:
-            return truth_of(a > b);
         case BinaryOp::greater_equal:
-            return truth_of(a >= b);
+            return Value::integer(*compared(e.binary_op, a, b));
         case BinaryOp::power:
         case BinaryOp::multiply:
         case BinaryOp::divide:
@@ -576,6 +603,7 @@ int32_t Interpreter::eval_whole(const Expr& e) {
     if (e.args[0]->real || e.args[1]->real) return compare_reals(e);
     const int64_t a = eval_whole(*e.args[0]);
     const int64_t b = eval_whole(*e.args[1]);
+    if (const auto truth = compared(e.binary_op, a, b)) return *truth;
     const Type type = *e.whole;
     switch (e.binary_op) {
         case BinaryOp::add:
@@ -590,18 +618,6 @@ int32_t Interpreter::eval_whole(const Expr& e) {
         case BinaryOp::mod:
             if (b == 0) throw BasicError{err::division_by_zero};
             return whole_in(type, a % b);
-        case BinaryOp::equal:
-            return a == b ? -1 : 0;
-        case BinaryOp::not_equal:
-            return a != b ? -1 : 0;
-        case BinaryOp::less:
-            return a < b ? -1 : 0;
-        case BinaryOp::less_equal:
-            return a <= b ? -1 : 0;
-        case BinaryOp::greater:
-            return a > b ? -1 : 0;
-        case BinaryOp::greater_equal:
-            return a >= b ? -1 : 0;
         case BinaryOp::and_:
             return int32_t(a & b);
         case BinaryOp::or_:
@@ -614,6 +630,12 @@ int32_t Interpreter::eval_whole(const Expr& e) {
             return int32_t(~a | b);
         case BinaryOp::power:
         case BinaryOp::divide:
+        case BinaryOp::equal:
+        case BinaryOp::not_equal:
+        case BinaryOp::less:
+        case BinaryOp::less_equal:
+        case BinaryOp::greater:
+        case BinaryOp::greater_equal:
             break;
     }
     throw BasicError{err::type_mismatch};
@@ -623,33 +645,7 @@ int32_t Interpreter::eval_whole(const Expr& e) {
 int32_t Interpreter::compare_reals(const Expr& e) {
     const double a = eval_real(*e.args[0]);
     const double b = eval_real(*e.args[1]);
-    switch (e.binary_op) {
-        case BinaryOp::equal:
-            return a == b ? -1 : 0;
-        case BinaryOp::not_equal:
-            return a != b ? -1 : 0;
-        case BinaryOp::less:
-            return a < b ? -1 : 0;
-        case BinaryOp::less_equal:
-            return a <= b ? -1 : 0;
-        case BinaryOp::greater:
-            return a > b ? -1 : 0;
-        case BinaryOp::greater_equal:
-            return a >= b ? -1 : 0;
-        case BinaryOp::power:
-        case BinaryOp::multiply:
-        case BinaryOp::divide:
-        case BinaryOp::int_divide:
-        case BinaryOp::mod:
-        case BinaryOp::add:
-        case BinaryOp::subtract:
-        case BinaryOp::and_:
-        case BinaryOp::or_:
-        case BinaryOp::xor_:
-        case BinaryOp::eqv:
-        case BinaryOp::imp:
-            break;
-    }
+    if (const auto truth = compared(e.binary_op, a, b)) return *truth;
     throw BasicError{err::type_mismatch};
 }
 
