@@ -161,6 +161,22 @@ void Interpreter::call_library(const Instr& in) {
             store(*copies[i].back, copies[i].storage, load(copied_to[i], copies[i].storage));
 }
 
+// What a procedure's frame holds besides its arguments, worked out at its
+// first call.
+const Interpreter::ProcedureLayout& Interpreter::procedure_layout(int procedure) {
+    if (layouts_.empty()) layouts_.resize(program_.procedures.size());
+    ProcedureLayout& layout = layouts_[size_t(procedure)];
+    if (layout.known) return layout;
+    const Procedure& p = program_.procedures[size_t(procedure)];
+    layout.is_param.assign(p.unit.vars.size(), false);
+    for (const Param& param : p.params) layout.is_param[param.slot] = true;
+    for (size_t i = 0; i < p.unit.vars.size(); ++i)
+        if (!layout.is_param[i] && !p.unit.vars[i].array)
+            layout.variable_bytes += word_rounded(p.unit.vars[i].bytes());
+    layout.known = true;
+    return layout;
+}
+
 // A call's frame lives on the BASIC stack below SP, as QuickBASIC keeps it:
 // the arguments' addresses and the call's own words, then the copies of
 // arguments passed by value, then the procedure's variables. SP goes back
@@ -175,7 +191,8 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
     frame.unit = &p.unit;
     frame.slots.assign(p.unit.vars.size(), Slot{});
     frame.hidden.resize(size_t(p.unit.hidden_count));
-    std::vector<bool> is_param(p.unit.vars.size(), false);
+    const ProcedureLayout& layout = procedure_layout(procedure);
+    const std::vector<bool>& is_param = layout.is_param;
     // Arguments are worked out in the caller's frame; the copies wait for
     // the frame to be made.
     struct Copy {
@@ -191,7 +208,6 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
         const Param& param = p.params[i];
         const Expr& arg = *args[i];
         Slot& s = frame.slots[param.slot];
-        is_param[param.slot] = true;
         if (param.array) {
             if (arg.kind != ExprKind::whole_array || arg.var.type != param.type ||
                 arg.var.record != param.record)
@@ -213,9 +229,7 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
             frame_bytes += word_rounded(param.bytes());
         }
     }
-    for (size_t i = 0; i < p.unit.vars.size(); ++i)
-        if (!is_param[i] && !p.unit.vars[i].array)
-            frame_bytes += word_rounded(p.unit.vars[i].bytes());
+    frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
     const uint16_t caller_sp = host_.stack_pointer();
     uint16_t at = host_.push_stack(uint16_t(frame_bytes));

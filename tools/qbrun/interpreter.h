@@ -314,6 +314,13 @@ class Interpreter {
     void take_commons();  // the received values, into this program's blocks
 
     // --- calls
+    struct ProcedureLayout {
+        bool known = false;
+        std::vector<bool> is_param;   // by slot
+        uint32_t variable_bytes = 0;  // of its variables but arrays, word-rounded each
+    };
+    const ProcedureLayout& procedure_layout(int procedure);
+    std::vector<ProcedureLayout> layouts_;  // by procedure, each made at its first call
     void call(const Instr& in);
     Value call_procedure(int procedure, const std::vector<ExprPtr>& args);
     void call_library(const Instr& in);
