@@ -42,7 +42,7 @@ TEST(Parser, FaultsNameLineColumnAndWhat) {
         {"DO\nWEND\n",                           2, 5,  "WEND without WHILE"},
         {"GOTO nowhere\n",                       1, 6,  "Label not defined: NOWHERE"},
         {"a:\na:\n",                             2, 1,  "Duplicate label A"},
-        {"LPRINT : LPRINT 1\nLPRINT : LPRINT 2\nGOTO lprint\n", 3, 6, "Label not defined: LPRINT"},
+        {"LPRINT : LPRINT 1\nLPRINT : LPRINT 2\nGOTO lprint\n", 3, 6, "Expected a label or line number, found LPRINT"},
         {"DEFINT\nPRINT 1\n",                    1, 7,  "Expected a letter range"},
         {"DEFSTR A-\nPRINT 1\n",                 1, 10, "Expected a letter range"},
         {"x = 1\nDEFLNG 5\n",                    2, 8,  "Expected a letter range"},
