@@ -274,6 +274,7 @@ struct Instr {
     size_t data_item = 0;  // restore
     int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
     bool jump_when_true = false;                 // jump_if_false
+    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
     PrintTarget print_to = PrintTarget::screen;  // print
     OpenSpec open;                               // open
     InputFlags input;                            // input, line_input
