@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/drawing.h"
@@ -354,11 +355,25 @@ struct CommonBlock {
     std::vector<uint16_t> members;  // global slots
 };
 
+// The source's lines without their DOS or Unix line ends, for messages:
+// the text once, and where each line starts.
+class SourceLines {
+  public:
+    SourceLines() = default;
+    explicit SourceLines(std::string_view source);
+    size_t size() const { return starts_.size(); }
+    std::string_view operator[](size_t index) const;
+
+  private:
+    std::string text_;
+    std::vector<size_t> starts_;
+};
+
 struct Program {
-    std::string file_name;           // as messages name it
-    std::string dos_name;            // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
-    std::vector<std::string> lines;  // the source, for messages
-    Unit main;                       // its vars are the globals
+    std::string file_name;  // as messages name it
+    std::string dos_name;   // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
+    SourceLines lines;      // the source, for messages
+    Unit main;              // its vars are the globals
     std::vector<Procedure> procedures;
     std::vector<CommonBlock> commons;
     std::vector<RecordType> records;

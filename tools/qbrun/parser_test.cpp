@@ -200,6 +200,15 @@ TEST(Parser, DefFnIsAFunctionOfTheModuleDefinedBeforeItsUse) {
     expect_faults(faults);
 }
 
+TEST(Parser, SourceLinesAreTheLoadedTextWithoutLineEnds) {
+    const SourceLines lines = source_lines("A = 1\r\n\nPRINT A\nEND\x1a\nnot BASIC\n");
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string_view expected[] = {"A = 1", "", "PRINT A", "END"};
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_EQ(source_lines("x\ny").size(), 2u);
+    EXPECT_EQ(source_lines("").size(), 0u);
+}
+
 TEST(Parser, AnIncludeFileNotFoundIsRefusedWhereItsMetacommandStands) {
     // clang-format off
     const Fault faults[] = {
