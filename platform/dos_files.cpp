@@ -73,6 +73,14 @@ bool denies(uint8_t sharing, uint8_t access) {
     }
 }
 
+// Whether the reads and writes of a handle opened with `sharing` may go through its buffer: not
+// when it was opened to share the file with other programs (deny write, deny read, deny none),
+// which see the disk as it is at each call, as their locks expect; in compatibility mode and deny
+// all, the file is the program's.
+bool buffered(uint8_t sharing) {
+    return sharing == share_compatibility || sharing == share_deny_all;
+}
+
 bool set_modified(int fd, PackedDateTime stamp) {
     const timespec times[2] = {{0, UTIME_OMIT}, {unpack_local_time(stamp), 0}};
     return ::futimens(fd, times) == 0;
@@ -313,7 +321,9 @@ void Dos::read(Regs& r) {
         settle_others(*f);
         if (uint16_t failure = held_writes_failure(*f)) return fail(r, failure);
         if (locked_by_others(*f, r.cx, false)) return fail(r, dos_error::lock_violation);
-        const ssize_t n = f->buffer.read(f->fd, f->position, buffer);
+        const ssize_t n = buffered(f->sharing)
+                              ? f->buffer.read(f->fd, f->position, buffer)
+                              : ::pread(f->fd, buffer.data(), buffer.size(), off_t(f->position));
         if (n < 0) return fail(r, dos_error::access_denied);
         count = size_t(n);
         f->position += uint32_t(count);
@@ -391,7 +401,7 @@ void Dos::write(Regs& r) {
     // as on a full disk, and the pointer never wraps over the file's start.
     const uint32_t room = f->position < max_file_bytes ? max_file_bytes - f->position : 0;
     const size_t count = std::min<size_t>(buffer.size(), room);
-    if (count == buffer.size() && !f->append &&
+    if (count == buffer.size() && !f->append && buffered(f->sharing) &&
         f->buffer.hold(f->fd, f->position, std::span(buffer))) {
         f->position += uint32_t(count);
         return;

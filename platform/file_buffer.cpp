@@ -71,6 +71,7 @@ ssize_t FileBuffer::read(int fd, uint32_t position, std::span<uint8_t> out) {
         errno = error;
         return -1;
     }
+    if (out.empty()) return 0;
     const bool within = holds_ == Holds::read_ahead && position >= start_ &&
                         position + out.size() <= start_ + size_;
     if (!within) {

@@ -88,6 +88,20 @@ TEST_F(FileBuffers, ManyBufferfulsReadBackWholeAndTheEndCountsHeldWrites) {
     EXPECT_EQ(host_read(c() / "MANY.DAT"), all);
 }
 
+// A handle opened to share the file (deny none) reads what another program
+// wrote since its last call, and its writes are on the disk at once.
+TEST_F(FileBuffers, AHandleThatSharesTheFileSeesTheDiskAtEachCall) {
+    constexpr uint8_t read_write_deny_none = 0x42;
+    host_write(c() / "SHARED.DAT", "0123456789");
+    const uint16_t h = handle_of("SHARED.DAT", read_write_deny_none);
+    EXPECT_EQ(read(h, 2), "01");
+    host_write(c() / "SHARED.DAT", "abcdefghij");  // another program
+    EXPECT_EQ(read(h, 2), "cd");
+    EXPECT_EQ(write(h, "XY").ax, 2);
+    EXPECT_EQ(host_read(c() / "SHARED.DAT"), "abcdXYghij");
+    close(h);
+}
+
 TEST_F(FileBuffers, HeldWritesAreOnTheDiskBeforeAnyCallLooksAtFiles) {
     const uint16_t h = created("SEEN.DAT");
     EXPECT_EQ(write(h, "seen by others").ax, 14);
