@@ -373,8 +373,8 @@ BinaryOp Parser::parse_comparison_operator() {
 void Parser::parse_sub(SourcePos pos) {
     if (proc_ >= 0) fail_at(pos, "SUB or FUNCTION inside another");
     if (!blocks_.empty()) fail_at(blocks_.back().pos, "Block not closed before SUB or FUNCTION");
-    const bool function = t_[p_ - 1].text == "FUNCTION";
-    if (!at_line_start(p_ - 1))
+    const bool function = previous().text == "FUNCTION";
+    if (!at_line_start(t_.position() - 1))
         fail_at(pos,
                 std::string(function ? "FUNCTION" : "SUB") +
                     " must begin its line, without a line number, label or statement before it");

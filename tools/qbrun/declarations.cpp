@@ -11,7 +11,7 @@ void Parser::parse_deftype(SourcePos) {
                                                                    {"DEFSNG", Type::single},
                                                                    {"DEFDBL", Type::double_},
                                                                    {"DEFSTR", Type::string}};
-    const Type type = kinds.at(t_[p_ - 1].text);
+    const Type type = kinds.at(previous().text);
     do {
         const auto letter = [&] {
             const Token& t = next();

@@ -265,8 +265,7 @@ ExprPtr Parser::parse_variable(const std::string& name, SourcePos pos, bool whol
         if (fields.empty() && e->var.is_record() && accept_symbol(".")) {
             if (peek().kind != TokenKind::name)
                 fail("Expected an element name, found " + describe(peek()));
-            fields = t_[p_].text;
-            next();
+            fields = next().text;
         }
     }
     while (!fields.empty()) {

@@ -121,5 +121,20 @@ TEST(Lexer, FaultsNameTheirPosition) {
     EXPECT_THROW(tokenize("a = `b"), SyntaxError);
 }
 
+TEST(Lexer, ReadsATokenAtATimeAndEndsForGood) {
+    Lexer lexer("a = 1\nb = `\n");
+    for (const char* text : {"A", "=", "1"}) EXPECT_EQ(lexer.next().text, text);
+    EXPECT_EQ(lexer.next().kind, TokenKind::end_of_line);
+    EXPECT_EQ(lexer.next().text, "B");  // a fault further on is not met yet
+    EXPECT_EQ(lexer.next().text, "=");
+    EXPECT_THROW(lexer.next(), SyntaxError);
+
+    Lexer unended("x");
+    EXPECT_EQ(unended.next().text, "X");
+    for (const TokenKind kind :
+         {TokenKind::end_of_line, TokenKind::end_of_file, TokenKind::end_of_file})
+        EXPECT_EQ(unended.next().kind, kind);
+}
+
 }  // namespace
 }  // namespace qbkit::qbrun

@@ -19,10 +19,13 @@ std::string base_of(std::string_view name) {
 }
 
 void Parser::run() {
-    expand_includes();
     declare_procedures();
+    t_.rewind();
     unit_ = &prog_.main;
-    while (peek().kind != TokenKind::end_of_file) parse_line();
+    while (peek().kind != TokenKind::end_of_file) {
+        t_.forget_read();
+        parse_line();
+    }
     if (proc_ >= 0)
         fail_at(prog_.procedures[proc_].pos,
                 def_fn_ ? "DEF FN without END DEF" : "SUB or FUNCTION without END");
@@ -57,13 +60,13 @@ void Parser::run() {
 
 bool Parser::accept_symbol(std::string_view s) {
     if (!peek().is_symbol(s)) return false;
-    ++p_;
+    next();
     return true;
 }
 
 bool Parser::accept_name(std::string_view s) {
     if (!peek().is_name(s)) return false;
-    ++p_;
+    next();
     return true;
 }
 
@@ -107,20 +110,23 @@ std::string Parser::expect_identifier() {
 }
 
 // A SUB or FUNCTION line defines its procedure only where parse_sub takes
-// it: first on its line, with a name that can be one.
+// it: first on its line, with a name that can be one. This first reading
+// of the program also finds every fault of its text and its include files.
 void Parser::declare_procedures() {
     bool statement_start = true;
-    for (size_t i = 0; i + 1 < t_.size(); ++i) {
-        const Token& t = t_[i];
+    for (; peek().kind != TokenKind::end_of_file; next()) {
+        t_.forget_read();
+        const Token& t = peek();
         const bool start = statement_start;
         statement_start = t.kind == TokenKind::end_of_line || t.is_symbol(":");
         if (!start || t.kind != TokenKind::name) continue;
-        size_t at = i;
+        size_t at = 0;
         const bool declare = t.text == "DECLARE";
         if (declare) ++at;
-        if (!t_[at].is_name("SUB") && !t_[at].is_name("FUNCTION")) continue;
-        if (!declare && !at_line_start(at)) continue;
-        const Token& name = t_[at + 1];
+        const Token& word = peek(at);
+        if (!word.is_name("SUB") && !word.is_name("FUNCTION")) continue;
+        if (!declare && !at_line_start(t_.position())) continue;
+        const Token& name = peek(at + 1);
         if (!can_name_a_procedure(name)) continue;
         const std::string base = base_of(name.text);
         auto [it, fresh] = procedure_index_.try_emplace(base, int(prog_.procedures.size()));
@@ -128,7 +134,7 @@ void Parser::declare_procedures() {
         if (fresh) {
             Procedure p;
             p.name = base;
-            p.is_function = t_[at].text == "FUNCTION";
+            p.is_function = word.text == "FUNCTION";
             p.pos = {name.line, name.column};
             prog_.procedures.push_back(std::move(p));
         }
@@ -146,7 +152,7 @@ void Parser::refuse_if_unsupported(std::string_view word, WordRole role, SourceP
 }
 
 bool Parser::at_line_start(size_t index) const {
-    return index == 0 || t_[index - 1].kind == TokenKind::end_of_line;
+    return index == 0 || t_.at(index - 1).kind == TokenKind::end_of_line;
 }
 
 bool Parser::can_name_a_procedure(const Token& t) {
@@ -353,11 +359,13 @@ Program parse(std::string_view source, std::string file_name, const IncludeReade
     program.file_name = std::move(file_name);
     program.lines = source_lines(source);
     on_own_stack([&] {
-        parsing::Parser parser(tokenize(source), program);
+        parsing::Parser parser(source, program);
         parser.read_includes_with(includes);
         try {
             parser.run();
         } catch (const std::bad_alloc&) {
+            // What was built goes first, so that the message has room.
+            program = Program{};
             parser.out_of_memory();
         }
     });

@@ -18,6 +18,7 @@
 #include "tools/qbrun/lexer.h"
 #include "tools/qbrun/parser.h"
 #include "tools/qbrun/statement_table.h"
+#include "tools/qbrun/token_stream.h"
 
 namespace qbkit::qbrun::parsing {
 
@@ -77,15 +78,17 @@ struct PendingCall {
     SourcePos pos;
 };
 
-// The parser of one program: it reads the tokens once, front to back.
+// The parser of one program: it reads the tokens twice, front to back,
+// first for the names of its procedures, then to parse them.
 class Parser {
   public:
-    Parser(std::vector<Token> tokens, Program& program) : t_(std::move(tokens)), prog_(program) {
+    // The source must outlive the parser.
+    Parser(std::string_view source, Program& program) : t_(source), prog_(program) {
         def_types_.fill(Type::single);
     }
     void run();
     // Where $INCLUDE files come from; none is found without it.
-    void read_includes_with(const IncludeReader& includes) { includes_ = &includes; }
+    void read_includes_with(const IncludeReader& includes) { t_.read_includes_with(includes); }
     // The syntax error for memory that ran out while parsing, at the token
     // the parser stands on.
     [[noreturn]] void out_of_memory() const { fail("Out of memory"); }
@@ -127,18 +130,16 @@ class Parser {
     static constexpr size_t not_level = 5;
 
     // --- tokens, names and emitting (parser.cpp)
-    const Token& peek(size_t ahead = 0) const { return t_[std::min(p_ + ahead, t_.size() - 1)]; }
-    const Token& next() { return t_[p_ < t_.size() - 1 ? p_++ : p_]; }
+    const Token& peek(size_t ahead = 0) const { return t_.peek(ahead); }
+    const Token& next() { return t_.next(); }
+    const Token& previous() const { return t_.at(t_.position() - 1); }
     SourcePos here() const { return {peek().line, peek().column}; }
     [[noreturn]] void fail_at(SourcePos pos, const std::string& message) const {
         throw SyntaxError(message, pos.line, pos.column);
     }
     [[noreturn]] void fail(const std::string& message) const {
-        fail_at(here(), message + where_included(peek()));
+        fail_at(here(), message + t_.where_included(peek()));
     }
-    // --- $INCLUDE (includes.cpp)
-    void expand_includes();
-    std::string where_included(const Token& t) const;  // " (in FILE.BI line 3)", or ""
     int pc() const { return int(unit_->code.size()); }
     void patch(int at, int target) { unit_->code[at].target_pc = target; }
     bool accept_symbol(std::string_view s);
@@ -355,8 +356,9 @@ class Parser {
     ExprPtr parse_builtin(const Word& b, SourcePos pos);
     ExprPtr parse_builtin_argument(const ArgSpec* spec, const Word& b);
 
-    std::vector<Token> t_;
-    size_t p_ = 0;
+    // Looking at a token reads on to it, so that the parser's const members
+    // see the tokens too.
+    mutable TokenStream t_;
     Program& prog_;
     Unit* unit_ = nullptr;
     int proc_ = -1;
@@ -367,8 +369,6 @@ class Parser {
     std::set<std::string> shared_;
     std::map<std::string, Storage> global_as_, local_as_;
     std::map<std::string, int16_t> record_index_;  // TYPE names
-    std::vector<std::string> include_names_;       // of the files $INCLUDE read
-    const IncludeReader* includes_ = nullptr;
     int option_base_ = 0;
     bool def_fn_ = false;               // parsing the body of a DEF FN
     bool dynamic_arrays_ = false;       // $DYNAMIC in force

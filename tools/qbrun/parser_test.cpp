@@ -203,6 +203,8 @@ TEST(Parser, AnIncludeFileNotFoundIsRefusedWhereItsMetacommandStands) {
         {"x = 1\nREM $include: 'absent.bi'\n",     2, 5,  "Include file not found: absent.bi"},
         {"IF 1 THEN x = 1 '$INCLUDE: 'absent.bi'\n", 1, 18, "Include file not found"},
         {"'$INCLUDE: absent.bi\n",                 1, 2,  "needs a file name in single quotes"},
+        // A fault of the program's own text comes first, wherever it stands.
+        {"'$INCLUDE: 'absent.bi'\nx = 1\ny = `\n",  3, 5,  "Unexpected character"},
     };
     // clang-format on
     expect_faults(faults);

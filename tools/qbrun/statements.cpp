@@ -96,14 +96,12 @@ void Parser::parse_statement() {
 // of a record's element.
 bool Parser::assigns_to_element() const {
     int depth = 0;
-    for (size_t i = p_ + 1; i < t_.size(); ++i) {
-        const Token& t = t_[i];
+    for (size_t ahead = 1;; ++ahead) {
+        const Token& t = peek(ahead);
         if (t.kind == TokenKind::end_of_line || t.kind == TokenKind::end_of_file) return false;
         depth += t.is_symbol("(") ? 1 : t.is_symbol(")") ? -1 : 0;
-        if (depth == 0)
-            return i + 1 < t_.size() && (t_[i + 1].is_symbol("=") || t_[i + 1].is_symbol("."));
+        if (depth == 0) return peek(ahead + 1).is_symbol("=") || peek(ahead + 1).is_symbol(".");
     }
-    return false;
 }
 
 void Parser::parse_let(SourcePos pos) {
