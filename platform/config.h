@@ -64,6 +64,7 @@ struct PcConfig {
     ClockSource clock = ClockSource::real;
     LocalDateTime clock_start;  // for the virtual clock
     RetraceModel retrace = RetraceModel::counted;
+    uint32_t statements_per_second = 0;    // the run's modelled pace; 0: as fast as the host
     std::vector<std::string> environment;  // NAME=VALUE, the program's DOS environment
     std::string command_tail;              // what follows the program name
 };

@@ -69,6 +69,7 @@ constexpr AdapterName adapter_names[] = {
 // clang-format on
 constexpr int max_ems_pages = 2048;  // 32 MB of 16 KB pages, as LIM EMS 4.0 allows
 constexpr int serial_count = 2;
+constexpr int max_speed = 1'000'000'000;  // statements a second
 
 // One key=value item applied to the configuration; the problem, or "".
 using Apply = std::string (*)(std::string_view value, platform::PcConfig& config);
@@ -216,6 +217,7 @@ constexpr SettingKey pc_keys[] = {
     {"serial",   apply_number<&platform::PcConfig::serial_ports, 0, 4>,        false, "N",   "serial ports in the equipment word, 0-4; 2"},
     {"game",     apply_number<&platform::PcConfig::game_port, 0, 1>,           false, "0|1", "1: a game port is fitted; 0"},
     {"dos",      apply_dos,                                                    false, "MAJOR.MINOR", "the DOS version, 1.0 to 9.99; 3.30"},
+    {"speed",    apply_number<&platform::PcConfig::statements_per_second, 1, max_speed>, false, "N", "BASIC statements a second, as a PC of that pace runs them; as fast as the host"},
 };
 // clang-format on
 

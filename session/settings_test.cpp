@@ -128,6 +128,8 @@ TEST(PcSetting, TheMachinesEquipment) {
     EXPECT_EQ(large.dos_major, 6);
     EXPECT_EQ(large.dos_minor, 22);
     EXPECT_EQ(pc_setting("dos=5.0").dos_minor, 0);
+    EXPECT_EQ(PcConfig{}.statements_per_second, 0u);
+    EXPECT_EQ(pc_setting("speed=1000").statements_per_second, 1000u);
 }
 
 TEST(PcSetting, DrivesAddOrReplaceByLetter) {
@@ -158,6 +160,8 @@ TEST(PcSetting, RefusesSayingWhat) {
         {"serial=-1",              "serial=-1: a whole number from 0 to 4"},
         {"game=yes",               "game=yes: a whole number from 0 to 1"},
         {"extended=65536",         "extended=65536: a whole number from 0 to 65535"},
+        {"speed=0",                "speed=0: a whole number from 1 to 1000000000"},
+        {"speed=fast",             "speed=fast: a whole number from 1 to 1000000000"},
         {"dos=3",                  "dos=3: the DOS version is MAJOR.MINOR, 1.0 to 9.99"},
         {"dos=3.300",              "dos=3.300: the DOS version is MAJOR.MINOR, 1.0 to 9.99"},
         {"dos=0.5",                "dos=0.5: the DOS version is MAJOR.MINOR, 1.0 to 9.99"},
@@ -174,7 +178,7 @@ TEST(PcSetting, RefusesSayingWhat) {
         {"adapter=mda,columns=40", "the monochrome adapter shows 80 columns only"},
         {"colour=yes",             "unknown setting colour (known: adapter, columns, ems, mouse, "
                                    "drive, printer, com1, com2, com1in, com2in, carrier, memory, extended, "
-                                   "printers, serial, game, dos)"},
+                                   "printers, serial, game, dos, speed)"},
     };
     // clang-format on
     for (const auto& c : cases) {

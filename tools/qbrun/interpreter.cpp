@@ -76,6 +76,7 @@ Interpreter::Interpreter(const Program& program, host::Host& host)
       memory_(host.memory()),
       ds_(host.ds()),
       ds_bytes_(memory_.plain_bytes(ds_, 0, 0x10000)),
+      pace_(host.pc().config().statements_per_second),
       rnd_seed_(rnd_initial_seed) {}
 
 Interpreter::~Interpreter() {
@@ -753,6 +754,8 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
                 current_ = &in;
                 if (steps_left_-- == 0) throw platform::ProgramExit{step_limit_status, ""};
                 if ((steps_left_ & busy_step_mask) == 0) host_.pc().frontend().busy();
+                if (pace_.set()) [[unlikely]]
+                    pace_.statement(host_.pc().clock());
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {

@@ -18,6 +18,7 @@
 #include "tools/qbrun/ast.h"
 #include "tools/qbrun/chain.h"
 #include "tools/qbrun/events.h"
+#include "tools/qbrun/pace.h"
 
 namespace qbkit::qbrun {
 
@@ -351,7 +352,8 @@ class Interpreter {
     const char* stack_base_ = nullptr;  // the C++ stack where run() began
     size_t pending_gosubs_ = 0;         // GOSUBs not yet returned from, in all frames
     uint64_t steps_left_ = UINT64_MAX;  // instructions still allowed to run
-    size_t data_next_ = 0;              // the DATA item the next READ takes
+    Pace pace_;
+    size_t data_next_ = 0;  // the DATA item the next READ takes
     // ON ERROR state
     int handler_pc_ = -1;
     bool in_handler_ = false;
