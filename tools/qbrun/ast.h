@@ -144,21 +144,23 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
-    ExprKind kind = ExprKind::constant;
-    SourcePos pos;
+    // The members stand largest first, so that a node, of which a program
+    // has many, packs without gaps.
     Value constant;
-    VarRef var;
-    UnaryOp unary_op = UnaryOp::negate;
-    BinaryOp binary_op = BinaryOp::add;
-    Builtin builtin = Builtin::len;
-    int procedure = -1;
     std::vector<ExprPtr> args;
+    SourcePos pos;
+    int procedure = -1;
+    int depth = 1;  // levels of the tree below and including this node
+    VarRef var;
     uint16_t offset = 0;  // field: bytes from the start of the record
-    int depth = 1;        // levels of the tree below and including this node
     // INTEGER or LONG where the expression and all its operands are whole
     // numbers of those types (no function, no division, no power), so that
     // it is worked out in whole numbers throughout; else nothing.
     std::optional<Type> whole;
+    ExprKind kind = ExprKind::constant;
+    UnaryOp unary_op = UnaryOp::negate;
+    BinaryOp binary_op = BinaryOp::add;
+    Builtin builtin = Builtin::len;
     // DOUBLE throughout: DOUBLE constants, variables and elements, whole
     // expressions among them, + - * / and SQR, SIN, COS, TAN, ATN, EXP, LOG
     // of such; worked out in double without a value made between.
@@ -256,8 +258,8 @@ struct GraphicsForm {
     host::PutAction action = host::PutAction::xor_;
 };
 
+// The members stand largest first, so that instructions pack without gaps.
 struct Instr {
-    Op op = Op::end;
     const Word* word = nullptr;  // of Op::statement: its row of the statement table
     SourcePos pos;
     int basic_line = 0;  // the line number ERL reports
@@ -268,12 +270,12 @@ struct Instr {
     std::vector<CaseItem> cases;
     std::string text;  // CALL name, INPUT prompt
     // --- what the op needs besides: each field for the ops it names
+    size_t data_item = 0;  // restore
     int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
     bool jump_when_true = false;                 // jump_if_false
     PrintTarget print_to = PrintTarget::screen;  // print
     OpenSpec open;                               // open
     InputFlags input;                            // input, line_input
-    size_t data_item = 0;                        // restore
     ResumeKind resume = ResumeKind::same;        // resume
     bool closes_module = false;  // end: the one after the module's text, No RESUME in a handler
     bool static_array = false;   // dim
@@ -283,6 +285,7 @@ struct Instr {
     TrapState trap_state = TrapState::off;    // event_switch
     KeyStatement key = KeyStatement::define;  // key
     GraphicsForm graphics;                    // the graphics statements
+    Op op = Op::end;
 };
 
 // The upper bound of every dimension of an array used without DIM.
