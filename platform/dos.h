@@ -348,6 +348,7 @@ class Dos {
     void close_handle(uint16_t handle);
     void settle_others(const OpenFile& f);
     void settle_all();
+    uint8_t* file_transfer_in_place(const OpenFile& f, const Regs& r);
     uint16_t settle(OpenFile& f);
     static uint16_t held_writes_failure(OpenFile& f);
     void open_standard_handles();

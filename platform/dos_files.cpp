@@ -307,11 +307,22 @@ void Dos::close(Regs& r) {
 
 // ---------------------------------------------------------------- read, write, seek
 
+// The DS:DX buffer of CX bytes of a read or write of a file, to use in
+// place; null for a device's transfer (which may run code that looks at the
+// buffer meanwhile) and where the range is not plain memory (video memory,
+// a watched range, a wrap).
+uint8_t* Dos::file_transfer_in_place(const OpenFile& f, const Regs& r) {
+    return f.device == Device::file ? pc_.memory().plain_bytes(r.ds, r.dx, r.cx) : nullptr;
+}
+
 void Dos::read(Regs& r) {
     OpenFile* f = file(r.bx);
     if (!f) return fail(r, dos_error::invalid_handle);
     if (!reads(f->access)) return fail(r, dos_error::access_denied);
-    std::vector<uint8_t> buffer(r.cx);
+    // A file is read straight into the program's buffer where that is plain memory.
+    uint8_t* in_place = file_transfer_in_place(*f, r);
+    std::vector<uint8_t> staged(in_place ? 0 : r.cx);
+    const std::span<uint8_t> buffer = in_place ? std::span(in_place, r.cx) : std::span(staged);
     size_t count = 0;
     if (f->device == Device::console) {
         if (!buffer.empty()) count = console_read(buffer);  // nothing asked: no wait
@@ -328,7 +339,7 @@ void Dos::read(Regs& r) {
         count = size_t(n);
         f->position += uint32_t(count);
     }
-    pc_.memory().write_bytes(r.ds, r.dx, std::span(buffer).first(count));
+    if (!in_place) pc_.memory().write_bytes(r.ds, r.dx, buffer.first(count));
     r.ax = uint16_t(count);
 }
 
@@ -361,8 +372,12 @@ void Dos::write(Regs& r) {
     OpenFile* f = file(r.bx);
     if (!f) return fail(r, dos_error::invalid_handle);
     if (!writes(f->access)) return fail(r, dos_error::access_denied);
-    std::vector<uint8_t> buffer(r.cx);
-    pc_.memory().read_bytes(r.ds, r.dx, buffer);
+    // A file is written straight from the program's buffer where that is plain memory.
+    const uint8_t* in_place = file_transfer_in_place(*f, r);
+    std::vector<uint8_t> staged(in_place ? 0 : r.cx);
+    if (!in_place) pc_.memory().read_bytes(r.ds, r.dx, staged);
+    const auto buffer =
+        in_place ? std::span<const uint8_t>(in_place, r.cx) : std::span<const uint8_t>(staged);
     r.ax = r.cx;
     switch (f->device) {
         case Device::console:
@@ -402,7 +417,7 @@ void Dos::write(Regs& r) {
     const uint32_t room = f->position < max_file_bytes ? max_file_bytes - f->position : 0;
     const size_t count = std::min<size_t>(buffer.size(), room);
     if (count == buffer.size() && !f->append && buffered(f->sharing) &&
-        f->buffer.hold(f->fd, f->position, std::span(buffer))) {
+        f->buffer.hold(f->fd, f->position, buffer)) {
         f->position += uint32_t(count);
         return;
     }

@@ -156,6 +156,27 @@ TEST_F(FileBuffers, AHeldWriteThatCannotBeWrittenOutIsTheNextCallsError) {
     }
 }
 
+// A read into video memory goes through the PC's stores (which count and
+// show them), a write from it reads the cells as they stand.
+TEST_F(FileBuffers, AFileReadIntoAndWrittenFromVideoMemory) {
+    constexpr uint16_t video = 0xB800;
+    host_write(c() / "CELLS.BIN", "H\x1Fi\x1F");
+    const uint16_t h = handle_of("CELLS.BIN", read_write);
+    Regs r;
+    r.bx = h;
+    r.cx = 4;
+    r.ds = video;
+    r.dx = 0;
+    EXPECT_EQ(dos(0x3F, r).ax, 4);
+    EXPECT_EQ(memory().read8(video, 0), 'H');
+    EXPECT_EQ(memory().read8(video, 3), 0x1F);
+    memory().write8(video, 0, 'J');
+    EXPECT_EQ(seek(h, 0, 0), 0u);
+    EXPECT_EQ(dos(0x40, r).ax, 4);
+    EXPECT_FALSE(close(h).cf);
+    EXPECT_EQ(host_read(c() / "CELLS.BIN"), "J\x1Fi\x1F");
+}
+
 TEST_F(FileBuffers, HeldWritesReachTheFileFromASignalHandler) {
     const uint16_t h = created("SIGNAL.DAT");
     EXPECT_EQ(write(h, "written on the way out").ax, 22);
