@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/drawing.h"
@@ -273,6 +274,7 @@ struct Instr {
     size_t data_item = 0;  // restore
     int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
     bool jump_when_true = false;                 // jump_if_false
+    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
     PrintTarget print_to = PrintTarget::screen;  // print
     OpenSpec open;                               // open
     InputFlags input;                            // input, line_input
@@ -353,11 +355,25 @@ struct CommonBlock {
     std::vector<uint16_t> members;  // global slots
 };
 
+// The source's lines without their DOS or Unix line ends, for messages:
+// the text once, and where each line starts.
+class SourceLines {
+  public:
+    SourceLines() = default;
+    explicit SourceLines(std::string_view source);
+    size_t size() const { return starts_.size(); }
+    std::string_view operator[](size_t index) const;
+
+  private:
+    std::string text_;
+    std::vector<size_t> starts_;
+};
+
 struct Program {
-    std::string file_name;           // as messages name it
-    std::string dos_name;            // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
-    std::vector<std::string> lines;  // the source, for messages
-    Unit main;                       // its vars are the globals
+    std::string file_name;  // as messages name it
+    std::string dos_name;   // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
+    SourceLines lines;      // the source, for messages
+    Unit main;              // its vars are the globals
     std::vector<Procedure> procedures;
     std::vector<CommonBlock> commons;
     std::vector<RecordType> records;

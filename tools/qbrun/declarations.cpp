@@ -14,9 +14,11 @@ void Parser::parse_deftype(SourcePos) {
     const Type type = kinds.at(previous().text);
     do {
         const auto letter = [&] {
-            const Token& t = next();
-            if (t.kind != TokenKind::name || t.text.size() != 1) fail("Expected a letter range");
-            return t.text[0];
+            // Looked at before it is taken: a missing letter is reported on
+            // the DEFtype's own line.
+            if (peek().kind != TokenKind::name || peek().text.size() != 1)
+                fail("Expected a letter range");
+            return next().text[0];
         };
         const char from = letter();
         char to = from;

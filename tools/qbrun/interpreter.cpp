@@ -806,7 +806,8 @@ Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
             break;
         }
         case Op::set_hidden:
-            frame.hidden[in.hidden] = eval(*in.args[0]);
+            frame.hidden[in.hidden] =
+                in.selects_branch ? branch_number(*in.args[0]) : eval(*in.args[0]);
             break;
         case Op::case_test:
             if (!case_matches(in, frame)) next = in.target_pc;
@@ -1016,6 +1017,15 @@ bool Interpreter::case_matches(const Instr& in, Frame& frame) {
         }
     }
     return false;
+}
+
+// ON n GOTO / GOSUB: n rounded as CINT rounds, Illegal function call
+// outside 0 to 255.
+Value Interpreter::branch_number(const Expr& n) {
+    constexpr int32_t most_branches = 255;
+    const Value k = convert(eval(n), Type::integer);
+    if (k.i < 0 || k.i > most_branches) throw BasicError{err::illegal_function_call};
+    return k;
 }
 
 bool Interpreter::handle_error(int code, Frame& frame) {

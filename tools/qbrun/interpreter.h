@@ -196,6 +196,7 @@ class Interpreter {
     // An error in `frame` with a handler set: the handler runs, on the
     // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Frame& frame);
+    Value branch_number(const Expr& n);
     void run_error_handler_from_procedure();
     Flow resume(const Instr& in, Frame& frame);
     bool for_continues(const Instr& in, Frame& frame, const Value& v);

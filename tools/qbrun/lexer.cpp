@@ -148,7 +148,10 @@ void Lexer::name() {
     while (pos_ < src_.size() &&
            (is_letter(src_[pos_]) || is_digit(src_[pos_]) || src_[pos_] == '.'))
         text += upper(src_[pos_++]);
-    if (pos_ < src_.size() && is_suffix(src_[pos_])) text += src_[pos_++];
+    // A reserved word takes no suffix: `PRINT#1` and `AS#1` are the word and
+    // a file number, as QuickBASIC reads them.
+    if (pos_ < src_.size() && is_suffix(src_[pos_]) && !(src_[pos_] == '#' && is_reserved(text)))
+        text += src_[pos_++];
     if (text == "REM") {
         skip_comment();
         return;

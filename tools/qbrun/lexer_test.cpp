@@ -110,6 +110,30 @@ TEST(Lexer, RelationalOperatorsWrittenEitherWayRound) {
     }
 }
 
+TEST(Lexer, AReservedWordBeforeAHashIsTheWordAndAFileNumber) {
+    struct Case {
+        const char* source;
+        const char* word;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"PRINT#1", "PRINT"}, {"WRITE#1", "WRITE"}, {"INPUT#1", "INPUT"}, {"GET#1", "GET"},
+        {"PUT#1",   "PUT"},   {"FIELD#1", "FIELD"}, {"CLOSE#1", "CLOSE"}, {"LOCK#1", "LOCK"},
+        {"WIDTH#1", "WIDTH"}, {"AS#1",    "AS"},    {"print#1", "PRINT"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const auto t = tokenize(c.source);
+        EXPECT_EQ(t[0].text, c.word) << c.source;
+        EXPECT_TRUE(t[1].is_symbol("#")) << c.source;
+        EXPECT_EQ(t[2].kind, TokenKind::number) << c.source;
+    }
+    // A variable's # is its DOUBLE suffix.
+    const auto t = tokenize("total# = 1");
+    EXPECT_EQ(t[0].text, "TOTAL#");
+    EXPECT_TRUE(t[1].is_symbol("="));
+}
+
 TEST(Lexer, FaultsNameTheirPosition) {
     try {
         tokenize("a = 1\nb = 40000%\n");

@@ -171,7 +171,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
 
 // A source line with each TAB as the blanks to the next tab stop of 8, as an
 // editor shows it, and how many columns stand before `column` (from 1) then.
-std::pair<std::string, size_t> with_tabs_expanded(const std::string& line, int column) {
+std::pair<std::string, size_t> with_tabs_expanded(std::string_view line, int column) {
     constexpr size_t tab_stop = 8;
     std::string shown;
     size_t caret = 0;
@@ -189,8 +189,8 @@ std::pair<std::string, size_t> with_tabs_expanded(const std::string& line, int c
 // "FILE:LINE:COLUMN: message", the source line, and a caret under the column.
 // The message and the line show their bytes as the screen does, so that a
 // control code in the source reaches the terminal as a glyph, never as a code.
-std::string located(const std::vector<std::string>& lines, const std::string& file, int line,
-                    int column, const std::string& message) {
+std::string located(const qbrun::SourceLines& lines, const std::string& file, int line, int column,
+                    const std::string& message) {
     std::ostringstream out;
     out << file << ':' << line;
     if (column > 0) out << ':' << column;

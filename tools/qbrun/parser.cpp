@@ -339,19 +339,26 @@ void Parser::resolve(const std::map<std::string, int>& labels, const Fixup& f) {
 
 namespace qbkit::qbrun {
 
-std::vector<std::string> source_lines(std::string_view whole) {
-    const std::string_view source = loaded_text(whole);
-    std::vector<std::string> lines;
+SourceLines::SourceLines(std::string_view source) : text_(source) {
     size_t start = 0;
-    while (start < source.size()) {
-        size_t end = source.find('\n', start);
-        if (end == std::string_view::npos) end = source.size();
-        std::string line(source.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+    while (start < text_.size()) {
+        starts_.push_back(start);
+        const size_t end = text_.find('\n', start);
+        if (end == std::string::npos) break;
         start = end + 1;
     }
-    return lines;
+}
+
+std::string_view SourceLines::operator[](size_t index) const {
+    const size_t start = starts_.at(index);
+    const size_t end = std::min(text_.find('\n', start), text_.size());
+    std::string_view line = std::string_view(text_).substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+SourceLines source_lines(std::string_view source) {
+    return SourceLines(loaded_text(source));
 }
 
 Program parse(std::string_view source, std::string file_name, const IncludeReader& includes) {

@@ -13,8 +13,8 @@
 
 namespace qbkit::qbrun {
 
-// The source's lines without their DOS or Unix line ends, for messages.
-std::vector<std::string> source_lines(std::string_view source);
+// The lines of the text QuickBASIC's loader reads of a source.
+SourceLines source_lines(std::string_view source);
 
 // What $INCLUDE finds under the name its metacommand gives: the file's
 // text, or the message that stops the parse when there is none.

@@ -42,6 +42,10 @@ TEST(Parser, FaultsNameLineColumnAndWhat) {
         {"DO\nWEND\n",                           2, 5,  "WEND without WHILE"},
         {"GOTO nowhere\n",                       1, 6,  "Label not defined: NOWHERE"},
         {"a:\na:\n",                             2, 1,  "Duplicate label A"},
+        {"LPRINT : LPRINT 1\nLPRINT : LPRINT 2\nGOTO lprint\n", 3, 6, "Expected a label or line number, found LPRINT"},
+        {"DEFINT\nPRINT 1\n",                    1, 7,  "Expected a letter range"},
+        {"DEFSTR A-\nPRINT 1\n",                 1, 10, "Expected a letter range"},
+        {"x = 1\nDEFLNG 5\n",                    2, 8,  "Expected a letter range"},
         {"CONST c = 1\nc = 2\n",                 2, 1,  "constant"},
         {"x = LEN(1, 2)\n",                      1, 5,  "Wrong number of arguments to LEN"},
         {"p = VARPTR(1 + 2)\n",                  1, 5,  "VARPTR needs a variable"},
@@ -194,6 +198,15 @@ TEST(Parser, DefFnIsAFunctionOfTheModuleDefinedBeforeItsUse) {
     };
     // clang-format on
     expect_faults(faults);
+}
+
+TEST(Parser, SourceLinesAreTheLoadedTextWithoutLineEnds) {
+    const SourceLines lines = source_lines("A = 1\r\n\nPRINT A\nEND\x1a\nnot BASIC\n");
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string_view expected[] = {"A = 1", "", "PRINT A", "END"};
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_EQ(source_lines("x\ny").size(), 2u);
+    EXPECT_EQ(source_lines("").size(), 0u);
 }
 
 TEST(Parser, AnIncludeFileNotFoundIsRefusedWhereItsMetacommandStands) {

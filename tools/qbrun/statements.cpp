@@ -196,12 +196,14 @@ void Parser::parse_on(SourcePos pos) {
     jump_to_module_label();
 }
 
-// ON n GOTO / GOSUB a, b, ...: n is worked out once; the k-th label is
-// taken when n is k, and any other n goes on after the statement.
+// ON n GOTO / GOSUB a, b, ...: n is worked out once, rounded; the k-th
+// label is taken when n is k, and any other n from 0 to 255 goes on after
+// the statement.
 void Parser::parse_on_jump(SourcePos pos) {
     const int hidden = unit_->hidden_count++;
     Instr& selector = emit(Op::set_hidden, pos);
     selector.hidden = hidden;
+    selector.selects_branch = true;
     selector.args.push_back(parse_expression());
     Op op = Op::jump;
     if (accept_name("GOSUB"))
