@@ -104,6 +104,8 @@ Value Interpreter::builtin(const Expr& e) {
     const auto arg = [&](size_t i) { return eval(*a[i]); };
     const auto text = [&](size_t i) { return eval_string(*a[i]); };
     const auto whole = [&](size_t i) { return eval_long(*a[i]); };
+    // An argument QuickBASIC takes as an INTEGER: Overflow outside its range.
+    const auto integer = [&](size_t i) { return int32_t(to_integer(arg(i))); };
     host::Runtime& runtime = host_.runtime();
     switch (e.builtin) {
         case Builtin::len: {
@@ -120,7 +122,7 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::integer(static_cast<unsigned char>(s[0]));
         }
         case Builtin::chr: {
-            const int32_t code = whole(0);
+            const int32_t code = integer(0);
             if (code < 0 || code > 255) illegal();
             return Value::string(std::string(1, char(code)));
         }
@@ -128,9 +130,9 @@ Value Interpreter::builtin(const Expr& e) {
             std::string held;
             const bool in_place = readable_in_place(*a[0]);
             if (!in_place) held = text(0);
-            const int32_t start = whole(1);
+            const int32_t start = integer(1);
             if (start < 1 || start > 32767) illegal();
-            const int32_t length = a.size() > 2 ? count_argument(whole(2)) : 32767;
+            const int32_t length = a.size() > 2 ? count_argument(integer(2)) : 32767;
             const std::string_view s = in_place ? text_of(*a[0], held) : held;
             if (size_t(start) > s.size()) return Value::string("");
             return Value::string(std::string(s.substr(size_t(start - 1), size_t(length))));
@@ -140,23 +142,23 @@ Value Interpreter::builtin(const Expr& e) {
             std::string held;
             const bool in_place = readable_in_place(*a[0]);
             if (!in_place) held = text(0);
-            const size_t count = size_t(count_argument(whole(1)));
+            const size_t count = size_t(count_argument(integer(1)));
             const std::string_view s = in_place ? text_of(*a[0], held) : held;
             const size_t n = std::min(s.size(), count);
             return Value::string(
                 std::string(e.builtin == Builtin::left ? s.substr(0, n) : s.substr(s.size() - n)));
         }
         case Builtin::space:
-            return Value::string(std::string(size_t(count_argument(whole(0))), ' '));
+            return Value::string(std::string(size_t(count_argument(integer(0))), ' '));
         case Builtin::string_: {
-            const size_t n = size_t(count_argument(whole(0)));
+            const size_t n = size_t(count_argument(integer(0)));
             const Value fill = arg(1);
             int32_t code = 0;
             if (fill.is_string()) {
                 if (fill.s.empty()) illegal();
                 code = static_cast<unsigned char>(fill.s[0]);
             } else {
-                code = to_long(fill);
+                code = to_integer(fill);
                 if (code < 0 || code > 255) illegal();
             }
             return Value::string(std::string(n, char(code)));
@@ -174,7 +176,7 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::string(radix_text(arg(0), 8));
         case Builtin::instr: {
             const bool with_start = a.size() == 3;
-            const int32_t start = with_start ? whole(0) : 1;
+            const int32_t start = with_start ? integer(0) : 1;
             if (start < 1 || start > 32767) illegal();
             // Both texts in place where they are variables, taken once no
             // more evaluation can move them.
@@ -243,7 +245,11 @@ Value Interpreter::builtin(const Expr& e) {
         case Builtin::tan:
         case Builtin::atn:
         case Builtin::exp: {
+            // QuickBASIC's single-precision EXP stops short of the type's top.
+            constexpr double most_single_exp = 88.02969;
             const Value v = arg(0);
+            if (v.type != Type::double_ && v.number() > most_single_exp)
+                throw BasicError{err::overflow};
             return float_result(v, plain_function(e.builtin)(v.number()));
         }
         case Builtin::rnd: {
@@ -267,9 +273,9 @@ Value Interpreter::builtin(const Expr& e) {
         case Builtin::inkey:
             return Value::string(runtime.console().inkey());
         case Builtin::input: {
-            const size_t n = size_t(count_argument(whole(0)));
+            const size_t n = size_t(count_argument(integer(0)));
             if (a.size() > 1)
-                return Value::string(runtime.files().input_bytes(int(whole(1)), uint16_t(n)));
+                return Value::string(runtime.files().input_bytes(int(integer(1)), uint16_t(n)));
             std::string keys;
             while (keys.size() < n) keys += runtime.console().wait_character();
             return Value::string(keys);
@@ -316,13 +322,13 @@ Value Interpreter::builtin(const Expr& e) {
         case Builtin::erl:
             return erl_ > 32767 ? Value::long_(erl_) : Value::integer(erl_);
         case Builtin::eof:
-            return truth_of(runtime.files().eof(int(whole(0))));
+            return truth_of(runtime.files().eof(int(integer(0))));
         case Builtin::freefile:
             return Value::integer(runtime.files().freefile());
         case Builtin::loc:
-            return Value::long_(int32_t(runtime.files().loc(int(whole(0)))));
+            return Value::long_(int32_t(runtime.files().loc(int(integer(0)))));
         case Builtin::lof:
-            return Value::long_(int32_t(runtime.files().lof(int(whole(0)))));
+            return Value::long_(int32_t(runtime.files().lof(int(integer(0)))));
         case Builtin::seek:
             return Value::long_(int32_t(runtime.files().seek_position(int(whole(0)))));
         case Builtin::mki:

@@ -204,7 +204,9 @@ constexpr int event_in_procedure = -2;
 
 void Interpreter::on_event(const Instr& in) {
     const EventSource source = in.event;
-    const int32_t n = eval_long(*in.args[0]);
+    // A key's number is an INTEGER (Overflow beyond); TIMER's seconds a LONG.
+    const int32_t n = source == EventSource::key ? int32_t(to_integer(eval(*in.args[0])))
+                                                 : eval_long(*in.args[0]);
     if (source == EventSource::timer) {
         if (n < 1 || n > max_timer_seconds) illegal();
         events_.set_timer_interval(n);

@@ -1240,7 +1240,7 @@ void Interpreter::run_environ(const Instr& in) {
 }
 
 void Interpreter::run_error(const Instr& in) {
-    const int32_t code = eval_long(*in.args[0]);
+    const int32_t code = to_integer(eval(*in.args[0]));
     throw BasicError{code >= 1 && code <= 255 ? int(code) : err::illegal_function_call};
 }
 
