@@ -517,9 +517,19 @@ void Dos::rename(Regs& r) {
     }
     listings_.forget(from.folder.get());
     listings_.forget(to.folder.get());
-    // Never over an entry that appeared under the new name meanwhile.
-    if (::renameat2(from.folder.get(), from.host_name.c_str(), to.folder.get(),
-                    to.host_name.c_str(), RENAME_NOREPLACE) != 0)
+    // Never over an entry that appeared under the new name meanwhile; a
+    // filesystem that cannot promise it (EINVAL) gets the plain rename, the
+    // name looked at just before.
+    int renamed = ::renameat2(from.folder.get(), from.host_name.c_str(), to.folder.get(),
+                              to.host_name.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) {
+        struct stat st {};
+        if (::fstatat(to.folder.get(), to.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return fail(r, dos_error::access_denied);
+        renamed = ::renameat(from.folder.get(), from.host_name.c_str(), to.folder.get(),
+                             to.host_name.c_str());
+    }
+    if (renamed != 0)
         return fail(r, errno == EEXIST ? dos_error::access_denied : error_from_errno(errno));
 }
 
