@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -307,6 +308,9 @@ struct VarInfo : Storage {
 
 struct Unit {
     std::vector<Instr> code;
+    // The first instruction of each numbered or labelled line: its number
+    // or label, as TRON traces it.
+    std::map<int, std::string> line_marks;
     std::vector<VarInfo> vars;  // the slots
     int hidden_count = 0;       // FOR limits and SELECT values
 };

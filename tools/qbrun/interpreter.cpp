@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <new>
 
 #include "host/directory.h"
@@ -756,6 +757,8 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
                 if ((steps_left_ & busy_step_mask) == 0) host_.pc().frontend().busy();
                 if (pace_.set()) [[unlikely]]
                     pace_.statement(host_.pc().clock());
+                if (tracing_) [[unlikely]]
+                    trace(frame);
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {
@@ -1232,6 +1235,22 @@ void Interpreter::read(const Instr& in) {
 std::optional<int> Interpreter::optional_int(const Instr& in, size_t i) {
     if (i >= in.args.size() || !in.args[i]) return std::nullopt;
     return eval_int(*in.args[i]);
+}
+
+void Interpreter::run_tron(const Instr&) {
+    tracing_ = true;
+}
+
+void Interpreter::run_troff(const Instr&) {
+    tracing_ = false;
+}
+
+void Interpreter::trace(const Frame& frame) const {
+    const auto& marks = frame.unit->line_marks;
+    const auto it = marks.find(frame.pc);
+    if (it == marks.end()) return;
+    host_.pc().frontend().present_now();  // the program's output so far comes first
+    std::cerr << '[' << it->second << "]\n";
 }
 
 void Interpreter::run_beep(const Instr&) {

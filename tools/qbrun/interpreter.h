@@ -211,6 +211,11 @@ class Interpreter {
     std::optional<int> optional_int(const Instr& in, size_t i);
     // --- the statements read by their shape (the statement table's run column)
     void run_beep(const Instr& in);
+    void run_tron(const Instr& in);
+    void run_troff(const Instr& in);
+    // While TRON is on: a line's number or label on standard error as the
+    // line begins to run.
+    void trace(const Frame& frame) const;
     void run_clear(const Instr& in);
     void run_cls(const Instr& in);
     void run_color(const Instr& in);
@@ -354,6 +359,7 @@ class Interpreter {
     size_t pending_gosubs_ = 0;         // GOSUBs not yet returned from, in all frames
     uint64_t steps_left_ = UINT64_MAX;  // instructions still allowed to run
     Pace pace_;
+    bool tracing_ = false;  // TRON
     size_t data_next_ = 0;  // the DATA item the next READ takes
     // ON ERROR state
     int handler_pc_ = -1;

@@ -326,6 +326,7 @@ std::string Parser::parse_label_ref() {
 void Parser::define_label(const std::string& label, SourcePos pos) {
     auto& labels = proc_ >= 0 ? labels_ : main_labels_;
     if (!labels.try_emplace(label, pc()).second) fail_at(pos, "Duplicate label " + label);
+    unit_->line_marks.try_emplace(pc(), label);
     if (proc_ < 0) data_labels_[label] = prog_.data.size();
 }
 

@@ -230,7 +230,7 @@ TEST(Parser, WhatIsNotSupportedIsNamedByItsQuickBasicName) {
     const Fault faults[] = {
         {"ON COM(1) GOSUB 10\n10 RETURN\n",   1, 1,  "ON COM is not supported"},
         {"ON STRIG(0) GOSUB 10\n10 RETURN\n", 1, 1,  "ON STRIG is not supported"},
-        {"TRON\n",                            1, 1,  "TRON is not supported"},
+        {"IOCTL #1, \"x\"\n",                   1, 1,  "IOCTL is not supported"},
     };
     // clang-format on
     expect_faults(faults);

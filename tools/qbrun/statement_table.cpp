@@ -168,6 +168,8 @@ const Word WordTable::rows[] = {
         shaped("SHELL",     "[s]",                      &I::run_shell),
         shaped("SLEEP",     "[n]",                      &I::run_sleep),
         shaped("SOUND",     "n, n",                     &I::run_sound),
+        shaped("TROFF",     "",                         &I::run_troff),
+        shaped("TRON",      "",                         &I::run_tron),
         shaped("WAIT",      "n, n [, n]",               &I::run_wait),
 
         // --- statements read by their shape after a look of their own
@@ -263,8 +265,6 @@ const Word WordTable::rows[] = {
         refused("IOCTL",    statement),
         refused("PEN",      statement),
         refused("STRIG",    statement),
-        refused("TROFF",    statement),
-        refused("TRON",     statement),
         refused("UEVENT",   statement),
         refused("FILEATTR", function_),
         refused("IOCTL$",   function_),
