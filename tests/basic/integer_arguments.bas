@@ -1,7 +1,6 @@
 ' Arguments QuickBASIC takes as INTEGERs are Overflow at 32768 or more,
 ' before their own range is looked at; SINGLE EXP overflows above 88.02969.
 ON ERROR GOTO Trap
-OPEN "ARGS.TXT" FOR OUTPUT AS #1
 big& = 32768
 FOR i = 1 TO 17
   READ what$

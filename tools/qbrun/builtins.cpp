@@ -361,8 +361,14 @@ Value Interpreter::builtin(const Expr& e) {
             return Value::integer(runtime.sound().queued_notes());
         case Builtin::fre:
             return Value::long_(int32_t(free_memory(arg(0))));
-        case Builtin::lpos:
-            return Value::integer(runtime.files().lprint_column() + 1);
+        case Builtin::lpos: {
+            // The printer: 0 or 1 is LPT1, where LPRINT prints; LPT2 and
+            // LPT3 (2, 3), whose columns qbrun does not follow, give 1.
+            constexpr int32_t last_printer = 3;
+            const int32_t printer = integer(0);
+            if (printer < 0 || printer > last_printer) illegal();
+            return Value::integer(printer <= 1 ? runtime.files().lprint_column() + 1 : 1);
+        }
         case Builtin::erdev:
             return Value::integer(0);  // no device has failed: critical errors are not modelled
         case Builtin::erdev_text:

@@ -1133,26 +1133,39 @@ void Interpreter::print(const Instr& in) {
 
 namespace {
 
-// The fields of an INPUT line: commas separate, quotes protect commas.
-std::vector<std::string> input_fields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
 std::string trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The fields of an INPUT line, commas between them. A field that starts
+// with a quote is the text up to the next quote, commas and blanks kept,
+// and only blanks may follow it; any other field is its text, quotes and
+// all, blanks around it dropped. Nothing when a quoted field has text glued
+// after it (Redo from start).
+std::optional<std::vector<std::string>> input_fields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (;;) {
+        const size_t start = line.find_first_not_of(' ', at);
+        if (start != std::string::npos && line[start] == '"') {
+            const size_t close = line.find('"', start + 1);
+            const size_t after = close == std::string::npos ? line.size() : close + 1;
+            fields.push_back(
+                line.substr(start + 1, after - start - 1 - (close != std::string::npos)));
+            const size_t next = line.find_first_not_of(' ', after);
+            if (next == std::string::npos) return fields;
+            if (line[next] != ',') return std::nullopt;
+            at = next + 1;
+            continue;
+        }
+        const size_t comma = line.find(',', at);
+        fields.push_back(
+            trimmed(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+        if (comma == std::string::npos) return fields;
+        at = comma + 1;
+    }
 }
 
 bool looks_numeric(const std::string& field) {
@@ -1169,16 +1182,17 @@ void Interpreter::input(const Instr& in) {
     const std::string prompt = in.text + (in.input.question ? "? " : "");
     const bool stay = in.input.stays_on_line;
     for (;;) {
-        const std::vector<std::string> fields = input_fields(console.line_input(prompt, stay));
-        bool fits = fields.size() == in.args.size();
+        const auto read = input_fields(console.line_input(prompt, stay));
+        const std::vector<std::string> fields = read.value_or(std::vector<std::string>{});
+        bool fits = read && fields.size() == in.args.size();
         std::vector<Value> values;
         for (size_t i = 0; fits && i < fields.size(); ++i) {
             const Type type = in.args[i]->var.type;
             if (type == Type::string) {
-                values.push_back(Value::string(trimmed(fields[i])));
+                values.push_back(Value::string(fields[i]));
                 continue;
             }
-            const std::string field = trimmed(fields[i]);
+            const std::string& field = fields[i];
             fits = looks_numeric(field);
             try {
                 if (fits) values.push_back(convert(Value::double_(parse_val(field)), type));
