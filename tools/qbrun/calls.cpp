@@ -187,7 +187,7 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
     const char here = 0;
     const auto used = reinterpret_cast<uintptr_t>(stack_base_) - reinterpret_cast<uintptr_t>(&here);
     if (stack_base_ && used > call_stack_budget) throw BasicError{err::out_of_stack_space};
-    Frame frame;
+    Activation frame;
     frame.unit = &p.unit;
     frame.slots.assign(p.unit.vars.size(), Slot{});
     frame.hidden.resize(size_t(p.unit.hidden_count));
@@ -233,12 +233,12 @@ Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& arg
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
     const uint16_t caller_sp = host_.stack_pointer();
     uint16_t at = host_.push_stack(uint16_t(frame_bytes));
-    Frame* const caller = frame_;
+    Activation* const caller = frame_;
     std::vector<uint16_t> strings;  // the descriptors in the frame
     struct Leave {
         Interpreter& self;
-        Frame& frame;
-        Frame* caller;
+        Activation& frame;
+        Activation* caller;
         const std::vector<bool>& is_param;
         const std::vector<uint16_t>& strings;
         uint16_t caller_sp;

@@ -260,7 +260,7 @@ void Interpreter::watch_keyboard(bool on) {
     });
 }
 
-void Interpreter::take_events(Frame& frame) {
+void Interpreter::take_events(Activation& frame) {
     if ((++event_steps_ & keyboard_look_mask) == 0) look_for_events();
     if (events_.watches_timer()) events_.clock_is(host_.pc().clock().elapsed_coarse());
     if ((event_steps_ & music_look_mask) == 0) look_at_music();
@@ -300,7 +300,7 @@ bool Interpreter::event_occurred() {
 void Interpreter::run_handler_from_procedure(int handler_pc) {
     struct Restore {
         Interpreter& self;
-        Frame* frame;
+        Activation* frame;
         int module_pc;
         ~Restore() {
             self.frame_ = frame;

@@ -743,7 +743,7 @@ void Interpreter::assign(const Expr& target, const Value& v) {
 // instructions: what it wrote is shown, and a signal ends it in order.
 constexpr uint64_t busy_step_mask = 4096 - 1;
 
-Interpreter::Flow Interpreter::execute(Frame& frame) {
+Interpreter::Flow Interpreter::execute(Activation& frame) {
     const std::vector<Instr>& code = frame.unit->code;
     const int event_depth = event_depth_;
     for (;;) {
@@ -771,7 +771,7 @@ Interpreter::Flow Interpreter::execute(Frame& frame) {
     }
 }
 
-Interpreter::Flow Interpreter::step(const Instr& in, Frame& frame) {
+Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
     int next = frame.pc + 1;
     switch (in.op) {
         case Op::let:
@@ -967,7 +967,7 @@ bool Interpreter::let_in_place(const Instr& in) {
 
 // NEXT of a simple variable: its bytes read and written where it lies, the
 // step and limit as FOR worked them out, no value made between.
-bool Interpreter::next_in_place(const Instr& in, Frame& frame) {
+bool Interpreter::next_in_place(const Instr& in, Activation& frame) {
     const uint16_t at = slot(in.target->var).address;
     const Value& limit = frame.hidden[in.hidden];
     const Value& step = frame.hidden[in.hidden + 1];
@@ -994,14 +994,14 @@ bool Interpreter::next_in_place(const Instr& in, Frame& frame) {
     throw BasicError{err::type_mismatch};
 }
 
-bool Interpreter::for_continues(const Instr& in, Frame& frame, const Value& v) {
+bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value& v) {
     const Value& limit = frame.hidden[in.hidden];
     const Value& step = frame.hidden[in.hidden + 1];
     const bool up = step.number() >= 0;
     return truth(binary(up ? BinaryOp::less_equal : BinaryOp::greater_equal, v, limit));
 }
 
-bool Interpreter::case_matches(const Instr& in, Frame& frame) {
+bool Interpreter::case_matches(const Instr& in, Activation& frame) {
     const Value& subject = frame.hidden[in.hidden];
     for (const CaseItem& item : in.cases) {
         const Value low = eval(*item.low);
@@ -1031,7 +1031,7 @@ Value Interpreter::branch_number(const Expr& n) {
     return k;
 }
 
-bool Interpreter::handle_error(int code, Frame& frame) {
+bool Interpreter::handle_error(int code, Activation& frame) {
     if (handler_pc_ < 0 || in_handler_) return false;
     err_ = code;
     erl_ = current_ ? current_->basic_line : 0;
@@ -1052,7 +1052,7 @@ bool Interpreter::handle_error(int code, Frame& frame) {
 void Interpreter::run_error_handler_from_procedure() {
     struct Restore {
         Interpreter& self;
-        Frame* frame;
+        Activation* frame;
         int module_pc;
         ~Restore() {
             self.frame_ = frame;
@@ -1066,11 +1066,11 @@ void Interpreter::run_error_handler_from_procedure() {
     execute(main_);
 }
 
-Interpreter::Flow Interpreter::resume(const Instr& in, Frame& frame) {
+Interpreter::Flow Interpreter::resume(const Instr& in, Activation& frame) {
     if (!in_handler_) throw BasicError{err::resume_without_error};
     in_handler_ = false;
     err_ = 0;
-    Frame& failed = *resume_frame_;
+    Activation& failed = *resume_frame_;
     switch (in.resume) {
         case ResumeKind::same:
             failed.pc = resume_pc_;

@@ -90,8 +90,9 @@ class Interpreter {
         uint16_t address = 0;
         ArrayInfo* array = nullptr;
     };
-    // One running unit: the module, or one invocation of a procedure.
-    struct Frame {
+    // One running unit, an activation: the module, or one invocation of a
+    // procedure (its locals live in its frame on the BASIC stack).
+    struct Activation {
         const Unit* unit = nullptr;
         std::vector<Slot> slots;
         std::vector<Value> hidden;
@@ -191,18 +192,18 @@ class Interpreter {
     void assign(const Expr& target, const Value& v);
 
     // --- execution
-    Flow execute(Frame& frame);
-    Flow step(const Instr& in, Frame& frame);  // one instruction; sets frame.pc
+    Flow execute(Activation& frame);
+    Flow step(const Instr& in, Activation& frame);  // one instruction; sets frame.pc
     // An error in `frame` with a handler set: the handler runs, on the
     // module's frame; from a procedure, until the RESUME that goes back.
-    bool handle_error(int code, Frame& frame);
+    bool handle_error(int code, Activation& frame);
     Value branch_number(const Expr& n);
     void run_error_handler_from_procedure();
-    Flow resume(const Instr& in, Frame& frame);
-    bool for_continues(const Instr& in, Frame& frame, const Value& v);
-    bool next_in_place(const Instr& in, Frame& frame);
+    Flow resume(const Instr& in, Activation& frame);
+    bool for_continues(const Instr& in, Activation& frame, const Value& v);
+    bool next_in_place(const Instr& in, Activation& frame);
     bool let_in_place(const Instr& in);
-    bool case_matches(const Instr& in, Frame& frame);
+    bool case_matches(const Instr& in, Activation& frame);
     void print(const Instr& in);
     void input(const Instr& in);
     void read(const Instr& in);
@@ -303,7 +304,7 @@ class Interpreter {
     void watch_keyboard(bool on);
     // Between statements while a trap is set: runs the handler of an
     // occurrence, at once in the module or from inside a procedure.
-    void take_events(Frame& frame);
+    void take_events(Activation& frame);
     void look_for_events();  // the keyboard, and the virtual clock's time passing
     // While the program waits (SLEEP): an occurrence of a trap that is on
     // waits to be taken, the clock and the music queue looked at first.
@@ -352,8 +353,8 @@ class Interpreter {
     }
     std::vector<Slot> globals_;
     std::vector<std::unique_ptr<ArrayInfo>> arrays_;
-    Frame main_;
-    Frame* frame_ = nullptr;
+    Activation main_;
+    Activation* frame_ = nullptr;
     const Instr* current_ = nullptr;
     const char* stack_base_ = nullptr;  // the C++ stack where run() began
     size_t pending_gosubs_ = 0;         // GOSUBs not yet returned from, in all frames
@@ -367,7 +368,7 @@ class Interpreter {
     int err_ = 0;
     int erl_ = 0;
     int resume_pc_ = 0;
-    Frame* resume_frame_ = nullptr;  // the invocation whose statement failed
+    Activation* resume_frame_ = nullptr;  // the invocation whose statement failed
     // FIELD: the string variables pointed into each RANDOM file's buffer
     struct FieldBinding {
         uint16_t descriptor = 0;
