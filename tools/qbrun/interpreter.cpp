@@ -1245,7 +1245,7 @@ void Interpreter::run_troff(const Instr&) {
     tracing_ = false;
 }
 
-void Interpreter::trace(const Frame& frame) const {
+void Interpreter::trace(const Activation& frame) const {
     const auto& marks = frame.unit->line_marks;
     const auto it = marks.find(frame.pc);
     if (it == marks.end()) return;

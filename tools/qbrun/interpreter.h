@@ -216,7 +216,7 @@ class Interpreter {
     void run_troff(const Instr& in);
     // While TRON is on: a line's number or label on standard error as the
     // line begins to run.
-    void trace(const Frame& frame) const;
+    void trace(const Activation& frame) const;
     void run_clear(const Instr& in);
     void run_cls(const Instr& in);
     void run_color(const Instr& in);
