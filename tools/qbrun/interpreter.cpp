@@ -81,7 +81,14 @@ Interpreter::Interpreter(const Program& program, host::Host& host)
       rnd_seed_(rnd_initial_seed) {}
 
 Interpreter::~Interpreter() {
-    release_globals();
+    // A program that wrote over its own arrays' descriptors (a buffer too
+    // small for the routine that filled it) leaves no trustworthy record of
+    // its blocks; its memory goes back with its data segment either way, so
+    // the end of a run never throws out of here.
+    try {
+        release_globals();
+    } catch (const std::exception&) {
+    }
 }
 
 void Interpreter::run() {
