@@ -298,25 +298,12 @@ bool Interpreter::event_occurred() {
 // The handler is module code: it runs on the module's frame, whose place is
 // kept, until the RETURN that comes back into the procedure.
 void Interpreter::run_handler_from_procedure(int handler_pc) {
-    struct Restore {
-        Interpreter& self;
-        Activation* frame;
-        int module_pc;
-        ~Restore() {
-            self.frame_ = frame;
-            self.main_.pc = module_pc;
-            --self.event_depth_;
-        }
-    } restore{*this, frame_, main_.pc};
-    ++event_depth_;
     main_.gosubs.push_back(event_in_procedure);
-    frame_ = &main_;
-    main_.pc = handler_pc;
     event_return_pc_ = -1;
-    execute(main_);
+    run_module_code_from_procedure(handler_pc);
     if (event_return_pc_ < 0) return;
     // RETURN line: the procedures are left for that line of the module.
-    const ReturnToModule leave{event_return_pc_, event_depth_ - 1};
+    const ReturnToModule leave{event_return_pc_, event_depth_};
     event_return_pc_ = -1;
     throw leave;
 }

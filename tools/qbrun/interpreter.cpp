@@ -1057,6 +1057,10 @@ bool Interpreter::handle_error(int code, Activation& frame) {
 // The handler is module code: it runs on the module's frame, whose place is
 // kept, while the procedure invocation that failed waits for its RESUME.
 void Interpreter::run_error_handler_from_procedure() {
+    run_module_code_from_procedure(handler_pc_);
+}
+
+void Interpreter::run_module_code_from_procedure(int pc) {
     struct Restore {
         Interpreter& self;
         Activation* frame;
@@ -1069,7 +1073,7 @@ void Interpreter::run_error_handler_from_procedure() {
     } restore{*this, frame_, main_.pc};
     ++event_depth_;
     frame_ = &main_;
-    main_.pc = handler_pc_;
+    main_.pc = pc;
     execute(main_);
 }
 

@@ -199,6 +199,9 @@ class Interpreter {
     bool handle_error(int code, Activation& frame);
     Value branch_number(const Expr& n);
     void run_error_handler_from_procedure();
+    // A handler's module code from inside a procedure: on the module's
+    // frame, one level deeper, until it ends; the module's place is kept.
+    void run_module_code_from_procedure(int pc);
     Flow resume(const Instr& in, Activation& frame);
     bool for_continues(const Instr& in, Activation& frame, const Value& v);
     bool next_in_place(const Instr& in, Activation& frame);
