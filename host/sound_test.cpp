@@ -147,9 +147,13 @@ TEST_F(SoundTest, SoundRecordsTicksAsSeconds) {
     sound().sound(0, 18.2065);  // a rest of a second
     ASSERT_EQ(sound().tones().size(), 2u);
     expect_tone(sound().tones()[1], 0, 1);
-    for (const auto& tone :
-         {std::pair{36.0, 1.0}, {1.0, 1.0}, {-1.0, 1.0}, {32768.0, 1.0}, {440.0, -1.0},
-          {440.0, 65536.0}, {0.0, -1.0}}) {
+    for (const auto& tone : {std::pair{36.0, 1.0},
+                             {1.0, 1.0},
+                             {-1.0, 1.0},
+                             {32768.0, 1.0},
+                             {440.0, -1.0},
+                             {440.0, 65536.0},
+                             {0.0, -1.0}}) {
         const double hz = tone.first, ticks = tone.second;
         EXPECT_EQ(error_code([&] { sound().sound(hz, ticks); }), basic_error::illegal_function_call)
             << hz << " " << ticks;

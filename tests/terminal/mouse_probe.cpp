@@ -3,11 +3,11 @@
 // button is pressed, says where, hides the pointer and waits for a key.
 #include <string>
 
-#include "session/session.h"
 #include "host/console.h"
 #include "host/runtime.h"
 #include "platform/pc.h"
 #include "platform/regs.h"
+#include "session/session.h"
 
 namespace {
 
