@@ -211,13 +211,17 @@ void FileTable::device_write(OpenFile& f) {
 // refuses it, the text is lost, which the program hears of as it would of
 // a full disk or a failing device.
 void FileTable::check_serial_line(uint16_t base) {
+    const platform::SerialLine* line = serial_line_at(base);
+    if (!line || !line->failed()) return;
+    throw BasicError{platform::no_room(line->error()) ? basic_error::disk_full
+                                                      : basic_error::device_fault};
+}
+
+platform::SerialLine* FileTable::serial_line_at(uint16_t base) {
     platform::Pc& pc = host_.pc();
-    for (int port = 0; port < platform::Pc::serial_adapters; ++port) {
-        const platform::SerialLine& line = pc.serial(port).line();
-        if (pc.serial(port).base() != base || !line.failed()) continue;
-        throw BasicError{platform::no_room(line.error()) ? basic_error::disk_full
-                                                         : basic_error::device_fault};
-    }
+    for (int port = 0; port < platform::Pc::serial_adapters; ++port)
+        if (pc.serial(port).base() == base) return &pc.serial(port).line();
+    return nullptr;
 }
 
 // The keyboard gives one key at a time, waiting for it; a serial port one
@@ -247,11 +251,8 @@ uint8_t FileTable::received_byte(uint16_t base) {
 }
 
 size_t FileTable::serial_waiting(const OpenFile& f) {
-    platform::Pc& pc = host_.pc();
-    size_t in_line = 0;
-    for (int port = 0; port < platform::Pc::serial_adapters; ++port)
-        if (pc.serial(port).base() == f.port) in_line = pc.serial(port).line().waiting();
-    return in_line + (f.data.size() - std::min(f.pos, f.data.size()));
+    platform::SerialLine* line = serial_line_at(f.port);
+    return (line ? line->waiting() : 0) + (f.data.size() - std::min(f.pos, f.data.size()));
 }
 
 void FileTable::device_close(OpenFile& f) {

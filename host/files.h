@@ -12,6 +12,10 @@
 
 #include "platform/host_folder.h"
 
+namespace qbkit::platform {
+class SerialLine;
+}
+
 namespace qbkit::host {
 
 class Host;
@@ -139,6 +143,8 @@ class FileTable {
     bool open_device(int number, std::string_view name, FileMode mode);  // false: no such name
     void device_write(OpenFile& f);
     void check_serial_line(uint16_t base);
+    // The far end of the modelled serial port at `base`, or nullptr.
+    platform::SerialLine* serial_line_at(uint16_t base);
     // The next byte the serial port at `base` receives, waiting for it.
     uint8_t received_byte(uint16_t base);
     // The bytes a serial port's file has received and not yet read.

@@ -15,7 +15,6 @@ namespace qbkit::platform {
 namespace {
 
 constexpr int text_char_height = 16;
-constexpr uint8_t blink_enabled = 0x08;  // attribute mode control bit 3 on the EGA and VGA
 
 using Colours = std::array<uint32_t, 256>;
 
@@ -75,7 +74,7 @@ void render_text(const Pc& pc, Picture& picture) {
     const int columns = data.screen_columns() == 40 ? 40 : 80;
     const int cell_width = text_picture_width / columns;  // 8, or 16 for 40 columns
     const bool blink = pc.config().adapter == Adapter::cga || pc.config().adapter == Adapter::mda ||
-                       pc.video_card().attribute(attreg::mode_control) & blink_enabled;
+                       pc.video_card().attribute(attreg::mode_control) & attreg::mode_blink;
     const Memory& memory = pc.memory();
     for (int row = 0; row < video::rows; ++row) {
         for (int column = 0; column < columns; ++column) {

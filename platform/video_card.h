@@ -60,6 +60,7 @@ inline constexpr int count = 9;
 namespace attreg {
 inline constexpr int palette_count = 16;  // 00h-0Fh: pixel value to colour
 inline constexpr uint8_t mode_control = 0x10;
+inline constexpr uint8_t mode_blink = 0x08;  // mode control bit 3: attribute bit 7 blinks
 inline constexpr uint8_t overscan = 0x11;
 inline constexpr uint8_t plane_enable = 0x12;
 inline constexpr uint8_t pixel_pan = 0x13;

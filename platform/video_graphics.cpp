@@ -82,7 +82,6 @@ bool palette_service(Pc& pc, Regs& regs) {
     VideoCard& card = pc.video_card();
     Memory& memory = pc.memory();
     const bool vga = pc.config().adapter == Adapter::vga;
-    constexpr uint8_t blink_bit = 0x08;  // attribute mode control bit 3
     switch (regs.al()) {
         case int10::pal::set_register:
             if (regs.bl() < attreg::count) card.set_attribute(regs.bl(), regs.bh());
@@ -97,8 +96,9 @@ bool palette_service(Pc& pc, Regs& regs) {
             return true;
         case int10::pal::blink_intensity: {
             const uint8_t control = card.attribute(attreg::mode_control);
-            card.set_attribute(attreg::mode_control, regs.bl() & 1 ? uint8_t(control | blink_bit)
-                                                                   : uint8_t(control & ~blink_bit));
+            card.set_attribute(attreg::mode_control, regs.bl() & 1
+                                                         ? uint8_t(control | attreg::mode_blink)
+                                                         : uint8_t(control & ~attreg::mode_blink));
             return true;
         }
         default:

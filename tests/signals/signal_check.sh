@@ -5,12 +5,8 @@
 # whole on disk, the screen dump written.   Usage: signal_check.sh QBRUN
 set -u
 exec </dev/null  # a program run here never reads the terminal ctest has
-qbrun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$here/../script_support.sh"
 
 for case in TERM:15:1 INT:2:1 TERM:15:2; do
     signal=${case%%:*}
