@@ -60,22 +60,6 @@ std::string changed_case(std::string s, int (*change)(int)) {
     return s;
 }
 
-// The functions that take any argument: SIN, COS, TAN, ATN, EXP.
-double (*plain_function(Builtin id))(double) {
-    switch (id) {
-        case Builtin::sin:
-            return [](double x) { return std::sin(x); };
-        case Builtin::cos:
-            return [](double x) { return std::cos(x); };
-        case Builtin::tan:
-            return [](double x) { return std::tan(x); };
-        case Builtin::atn:
-            return [](double x) { return std::atan(x); };
-        default:
-            return [](double x) { return std::exp(x); };
-    }
-}
-
 Value truth_of(bool t) {
     return Value::integer(t ? -1 : 0);
 }
@@ -102,6 +86,11 @@ uint32_t Interpreter::free_memory(const Value& which) {
 Value Interpreter::builtin(const Expr& e) {
     const auto& a = e.args;
     const auto arg = [&](size_t i) { return eval(*a[i]); };
+    // SIN, COS, TAN, ATN: any argument, a result of its precision.
+    const auto real_function = [&](double (*function)(double)) {
+        const Value v = arg(0);
+        return float_result(v, function(v.number()));
+    };
     const auto text = [&](size_t i) { return eval_string(*a[i]); };
     const auto whole = [&](size_t i) { return eval_long(*a[i]); };
     // An argument QuickBASIC takes as an INTEGER: Overflow outside its range.
@@ -241,16 +230,20 @@ Value Interpreter::builtin(const Expr& e) {
             return float_result(v, std::log(v.number()));
         }
         case Builtin::sin:
+            return real_function([](double x) { return std::sin(x); });
         case Builtin::cos:
+            return real_function([](double x) { return std::cos(x); });
         case Builtin::tan:
+            return real_function([](double x) { return std::tan(x); });
         case Builtin::atn:
+            return real_function([](double x) { return std::atan(x); });
         case Builtin::exp: {
             // QuickBASIC's single-precision EXP stops short of the type's top.
             constexpr double most_single_exp = 88.02969;
             const Value v = arg(0);
             if (v.type != Type::double_ && v.number() > most_single_exp)
                 throw BasicError{err::overflow};
-            return float_result(v, plain_function(e.builtin)(v.number()));
+            return float_result(v, std::exp(v.number()));
         }
         case Builtin::rnd: {
             const double n = a.empty() ? 1 : arg(0).number();
