@@ -513,10 +513,14 @@ Value Interpreter::eval(const Expr& e) {
             return eval(*e.args[0]);
         case ExprKind::unary:
             return unary(e.unary_op, eval(*e.args[0]));
-        case ExprKind::binary:
+        case ExprKind::binary: {
             if (readable_in_place(*e.args[0]) || readable_in_place(*e.args[1]))
                 return string_binary_in_place(e);
-            return binary(e.binary_op, eval(*e.args[0]), eval(*e.args[1]));
+            // The left operand first: the order of a call's arguments is the
+            // compiler's to choose.
+            const Value left = eval(*e.args[0]);
+            return binary(e.binary_op, left, eval(*e.args[1]));
+        }
         case ExprKind::builtin:
             return builtin(e);
         case ExprKind::user_function:
