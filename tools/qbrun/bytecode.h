@@ -146,7 +146,7 @@ enum class Code : uint8_t {
     math_d,
 };
 
-// The six relations, as value.cpp defines them from < and ==.
+// The six relations of the comparison operators.
 enum class Relation : uint8_t { equal, not_equal, less, less_equal, greater, greater_equal };
 
 struct VmOp {

@@ -156,10 +156,10 @@ void Parser::parse_dim(SourcePos) {
         // its DIM takes effect once, however often it runs. Other bounds
         // make a dynamic one, which a second DIM may dimension again after
         // ERASE.
-        const bool is_static = ref.global && !dynamic_arrays_ &&
-                               std::all_of(bounds.begin(), bounds.end(), [](const ExprPtr& b) {
-                                   return !b || b->kind == ExprKind::constant;
-                               });
+        const bool is_static =
+            ref.global && !dynamic_arrays_ && !common_dynamic_arrays_.contains(ref.index) &&
+            std::all_of(bounds.begin(), bounds.end(),
+                        [](const ExprPtr& b) { return !b || b->kind == ExprKind::constant; });
         // An array used without DIM was dimensioned by that use.
         if (exists && (is_static || (ref.global && static_arrays_.contains(ref.index)) ||
                        info_of(ref).implicit_dimensions != 0))
@@ -298,12 +298,30 @@ void Parser::parse_common(SourcePos) {
         block = prog_.commons.end() - 1;
     }
     do {
-        const DeclaredName d = parse_declared_name("Arrays in COMMON are not supported");
-        if (globals_.contains(d.key))
-            fail_at(d.pos, "Variable already in use before COMMON: " + d.name);
-        block->members.push_back(declare(d.key, d.type, false, false).index);
+        const DeclaredName d = parse_declared_name({});
+        block->members.push_back(common_member(d).index);
         if (shared) shared_.insert(d.key);
     } while (accept_symbol(","));
+}
+
+// A variable of COMMON is new there, but for an array a static DIM has
+// dimensioned before; any other array of COMMON is dynamic.
+VarRef Parser::common_member(const DeclaredName& d) {
+    const auto it = globals_.find(d.key);
+    if (it == globals_.end()) {
+        const VarRef ref = declare(d.key, d.type, d.array, false);
+        if (d.array) common_dynamic_arrays_.insert(ref.index);
+        return ref;
+    }
+    const VarRef ref = it->second;
+    const bool in_common =
+        std::any_of(prog_.commons.begin(), prog_.commons.end(), [&](const CommonBlock& b) {
+            return std::find(b.members.begin(), b.members.end(), ref.index) != b.members.end();
+        });
+    if (!d.array || in_common || !static_arrays_.contains(ref.index) ||
+        info_of(ref).implicit_dimensions != 0)
+        fail_at(d.pos, "Variable already in use before COMMON: " + d.name);
+    return ref;
 }
 
 void Parser::parse_shared(SourcePos) {

@@ -131,22 +131,33 @@ Value Interpreter::global(std::string_view name) const {
 
 // --- storage
 
+namespace {
+
+// The bytes a variable of a COMMON block takes in it: its arrays are
+// dimensioned as any other array, outside the block.
+uint16_t block_bytes(const VarInfo& member) {
+    return member.array ? 0 : member.bytes();
+}
+
+}  // namespace
+
 void Interpreter::allocate_globals() {
     const auto& vars = program_.main.vars;
     globals_.assign(vars.size(), Slot{});
     std::vector<bool> placed(vars.size(), false);
     for (const CommonBlock& block : program_.commons) {
         uint32_t bytes = 0;
-        for (uint16_t member : block.members) bytes += vars[member].bytes();
+        for (uint16_t member : block.members) bytes += block_bytes(vars[member]);
         if (bytes == 0) continue;
         uint16_t at = 0;
         placed_at(vars[block.members[0]].line, [&] { at = host_.allocate(uint16_t(bytes)); });
         // Named blocks are the host's to hand to routines (FED's /FEDVARS/).
         if (!block.name.empty()) host_.register_common(block.name, at, uint16_t(bytes));
         for (uint16_t member : block.members) {
+            if (vars[member].array) continue;
             globals_[member].address = at;
             placed[member] = true;
-            at = uint16_t(at + vars[member].bytes());
+            at = uint16_t(at + block_bytes(vars[member]));
         }
     }
     for (size_t i = 0; i < vars.size(); ++i) {
@@ -166,14 +177,16 @@ void Interpreter::release_globals() {
     std::vector<bool> in_block(vars.size(), false);
     for (const CommonBlock& block : program_.commons) {
         uint32_t bytes = 0;
+        uint16_t at = 0;
         for (uint16_t member : block.members) {
+            if (vars[member].array) continue;
             in_block[member] = true;
-            bytes += vars[member].bytes();
+            if (bytes == 0) at = globals_[member].address;
+            bytes += block_bytes(vars[member]);
             if (vars[member].has_descriptor() && globals_[member].address != 0)
                 host_.clear_string(globals_[member].address);
         }
         if (!block.name.empty()) host_.forget_common(block.name);
-        const uint16_t at = block.members.empty() ? 0 : globals_[block.members[0]].address;
         if (bytes != 0 && at != 0) host_.release(at, uint16_t(bytes));
     }
     for (size_t i = 0; i < vars.size(); ++i)
@@ -373,7 +386,7 @@ Interpreter::Place Interpreter::element_place(const Expr& element) {
         index += uint32_t(i) * scale;
         scale *= uint32_t(a.extent[d]);
     }
-    return {a.segment, uint16_t(a.element0 + index * a.element_bytes)};
+    return element_at(a, index);
 }
 
 void Interpreter::dimension(const Instr& in) {

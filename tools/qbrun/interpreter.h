@@ -188,6 +188,10 @@ class Interpreter {
     // The bounds of a DIM or REDIM: pairs of lower bound (null for 0) and upper bound.
     std::vector<Bounds> bounds_of(const std::vector<ExprPtr>& pairs);
     void allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bounds);
+    // The element `index` places after the first, in memory order.
+    static Place element_at(const ArrayInfo& a, uint32_t index) {
+        return {a.segment, uint16_t(a.element0 + index * a.element_bytes)};
+    }
     void clear_strings(ArrayInfo& a);
     void release_elements(ArrayInfo& a);
     void free_array(ArrayInfo& array);
@@ -358,7 +362,12 @@ class Interpreter {
     // Throws the ProgramSwitch to the program that runs next.
     [[noreturn]] void chain_statement(const Instr& in);
     std::vector<CommonValues> common_values() const;
+    CommonValue common_value(uint16_t member) const;
     void take_commons();  // the received values, into this program's blocks
+    void take_common(uint16_t member, const CommonValue& carried);
+    void take_common_array(uint16_t member, const CommonArray& carried);
+    // The DIM that makes a module array static, or null.
+    const Instr* static_dim_of(uint16_t member) const;
 
     // --- calls
     struct ProcedureLayout {

@@ -78,9 +78,14 @@ std::string Parser::describe(const Token& t) const {
             return "end of file";
         case TokenKind::string:
             return "\"" + t.text + "\"";
-        default:
-            return t.text;
+        case TokenKind::name:
+        case TokenKind::number:
+        case TokenKind::symbol:
+        case TokenKind::data:
+        case TokenKind::metacommand:
+            break;
     }
+    return t.text;
 }
 
 void Parser::expect_symbol(std::string_view s) {

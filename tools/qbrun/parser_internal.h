@@ -330,6 +330,7 @@ class Parser {
     void parse_declare(SourcePos);
     DeclaredName parse_declared_name(std::string_view no_array);
     void parse_common(SourcePos);
+    VarRef common_member(const DeclaredName& d);
     void parse_shared(SourcePos);
     void parse_static(SourcePos);
 
@@ -374,6 +375,9 @@ class Parser {
     bool dynamic_arrays_ = false;       // $DYNAMIC in force
     int arrays_dimensioned_ = 0;        // DIMs and REDIMs of arrays so far
     std::set<uint16_t> static_arrays_;  // module slots of static arrays
+    // Module slots of the arrays COMMON declared with no static DIM before
+    // it: dynamic, whatever bounds their DIM gives.
+    std::set<uint16_t> common_dynamic_arrays_;
     std::map<std::string, Value> global_consts_, local_consts_;
     std::map<std::string, int> main_labels_, labels_;
     std::vector<Fixup> module_fixups_, proc_fixups_, handler_fixups_, restore_fixups_;

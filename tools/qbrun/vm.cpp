@@ -18,22 +18,22 @@ namespace {
 using host::BasicError;
 namespace err = host::basic_error;
 
-// A relation as value.cpp decides it, from == and < alone.
+// A relation, as binary() decides it.
 template <typename T>
 bool holds(Relation r, T a, T b) {
     switch (r) {
         case Relation::equal:
             return a == b;
         case Relation::not_equal:
-            return !(a == b);
+            return a != b;
         case Relation::less:
             return a < b;
         case Relation::less_equal:
-            return !(b < a);
+            return a <= b;
         case Relation::greater:
-            return b < a;
+            return a > b;
         case Relation::greater_equal:
-            return !(a < b);
+            return a >= b;
     }
     return false;
 }
