@@ -38,8 +38,8 @@ struct Storage {
 
 // A variable: a slot of the module (global) or of the running procedure.
 struct VarRef : Storage {
-    bool global = true;
     uint16_t index = 0;
+    bool global = true;
     bool array = false;
 };
 
@@ -143,18 +143,24 @@ enum class ExprKind : uint8_t {
 };
 
 struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
+// The nodes of a program belong to it (Program::nodes) and go with it, all
+// at once: a pointer to one owns it only in that it is its one user, and
+// letting it go frees nothing.
+struct NodeOfProgram {
+    void operator()(Expr*) const noexcept {}
+};
+using ExprPtr = std::unique_ptr<Expr, NodeOfProgram>;
 
 struct Expr {
     // The members stand largest first, so that a node, of which a program
-    // has many, packs without gaps.
-    Value constant;
+    // has many, packs without gaps into 64 bytes.
     std::vector<ExprPtr> args;
+    const Value* constant = nullptr;  // constant: its value, one of Program::constants
     SourcePos pos;
-    int procedure = -1;
-    int depth = 1;  // levels of the tree below and including this node
     VarRef var;
-    uint16_t offset = 0;  // field: bytes from the start of the record
+    uint16_t offset = 0;     // field: bytes from the start of the record
+    int16_t procedure = -1;  // user_function
+    uint16_t depth = 1;      // levels of the tree below and including this node
     // INTEGER or LONG where the expression and all its operands are whole
     // numbers of those types (no function, no division, no power), so that
     // it is worked out in whole numbers throughout; else nothing.
@@ -373,7 +379,33 @@ class SourceLines {
     std::vector<size_t> starts_;
 };
 
+// Objects made one after another that stay where they are made, in blocks
+// of `per_block`: pointers to them hold while the store lives, and all go
+// with it. An empty store holds no memory, so that making or moving one
+// cannot run out of it.
+template <typename T, size_t per_block>
+class BlockStore {
+  public:
+    T& add(T value = T{}) {
+        if (blocks_.empty() || used_ == per_block) {
+            blocks_.push_back(std::make_unique<T[]>(per_block));
+            used_ = 0;
+        }
+        T& made = blocks_.back()[used_++];
+        made = std::move(value);
+        return made;
+    }
+
+  private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t used_ = 0;
+};
+
 struct Program {
+    // Every expression node of the program, and each of its constants once
+    // (the nodes point at one another and at the constants).
+    BlockStore<Expr, 1024> nodes;
+    BlockStore<Value, 64> constants;
     std::string file_name;  // as messages name it
     std::string dos_name;   // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
     SourceLines lines;      // the source, for messages

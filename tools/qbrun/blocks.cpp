@@ -157,8 +157,7 @@ void Parser::parse_def_fn(SourcePos pos) {
     const std::string name = next().text;
     const std::string base = base_of(name);
     if (procedure_index_.contains(base)) fail_at(name_pos, "Duplicate definition: " + base);
-    procedure_index_[base] = int(prog_.procedures.size());
-    proc_ = int(prog_.procedures.size());
+    proc_ = procedure_index_[base] = next_procedure(name_pos);
     prog_.procedures.emplace_back();
     Procedure& p = prog_.procedures.back();
     p.name = base;

@@ -515,7 +515,7 @@ Value Interpreter::eval(const Expr& e) {
     }
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant;
+            return *e.constant;
         case ExprKind::variable:
             return load(slot(e.var).address, e.var);
         case ExprKind::element:
@@ -597,7 +597,7 @@ int32_t whole_in(Type type, int64_t v) {
 int32_t Interpreter::eval_whole(const Expr& e) {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.i;
+            return e.constant->i;
         case ExprKind::variable: {
             const uint16_t at = slot(e.var).address;
             return e.var.type == Type::integer ? variable_at<int16_t>(at)
@@ -686,7 +686,7 @@ double Interpreter::eval_real(const Expr& e) {
     if (e.whole) return double(eval_whole(e));
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.d;
+            return e.constant->d;
         case ExprKind::variable:
             return variable_at<double>(slot(e.var).address);
         case ExprKind::element:

@@ -134,7 +134,8 @@ void Parser::declare_procedures() {
         const Token& name = peek(at + 1);
         if (!can_name_a_procedure(name)) continue;
         const std::string base = base_of(name.text);
-        auto [it, fresh] = procedure_index_.try_emplace(base, int(prog_.procedures.size()));
+        auto [it, fresh] =
+            procedure_index_.try_emplace(base, next_procedure({name.line, name.column}));
         if (!declare) defined_names_.insert(base);
         if (fresh) {
             Procedure p;
@@ -167,6 +168,11 @@ bool Parser::can_name_a_procedure(const Token& t) {
 const Procedure* Parser::procedure_named(std::string_view name) const {
     const auto it = procedure_index_.find(base_of(name));
     return it == procedure_index_.end() ? nullptr : &prog_.procedures[it->second];
+}
+
+int Parser::next_procedure(SourcePos at) const {
+    if (prog_.procedures.size() >= size_t(max_procedures)) fail_at(at, "Too many procedures");
+    return int(prog_.procedures.size());
 }
 
 int Parser::procedure_id(std::string_view name) const {
