@@ -266,36 +266,54 @@ struct GraphicsForm {
     host::PutAction action = host::PutAction::xor_;
 };
 
-// The members stand largest first, so that instructions pack without gaps.
-struct Instr {
-    const Word* word = nullptr;  // of Op::statement: its row of the statement table
-    SourcePos pos;
-    int basic_line = 0;  // the line number ERL reports
-    int target_pc = -1;
-    ExprPtr target;  // the reference a statement assigns to
-    std::vector<ExprPtr> args;
-    std::vector<PrintItem> items;
-    std::vector<CaseItem> cases;
-    std::string text;  // CALL name, INPUT prompt
-    // --- what the op needs besides: each field for the ops it names
-    size_t data_item = 0;  // restore
-    int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
-    bool jump_when_true = false;                 // jump_if_false
-    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
-    PrintTarget print_to = PrintTarget::screen;  // print
-    OpenSpec open;                               // open
-    InputFlags input;                            // input, line_input
-    ResumeKind resume = ResumeKind::same;        // resume
+// What an instruction needs besides, for the few operations that need it:
+// each field for the ops it names.
+struct InstrDetail {
+    std::vector<PrintItem> items;          // print
+    std::vector<CaseItem> cases;           // case_test
+    std::string text;                      // CALL name, INPUT prompt
+    size_t data_item = 0;                  // restore
+    int procedure = -1;                    // call: the program's SUB, or -1 for a library routine
+    OpenSpec open;                         // open
+    InputFlags input;                      // input, line_input
+    ResumeKind resume = ResumeKind::same;  // resume
     bool closes_module = false;  // end: the one after the module's text, No RESUME in a handler
     bool static_array = false;   // dim
-    int procedure = -1;          // call: the program's SUB, or -1 for a library routine
     bool put = false;            // get_put: PUT, else GET
     EventSource event = EventSource::key;     // on_event, event_switch
     TrapState trap_state = TrapState::off;    // event_switch
     KeyStatement key = KeyStatement::define;  // key
     GraphicsForm graphics;                    // the graphics statements
-    Op op = Op::end;
 };
+
+// The members stand largest first, so that instructions, of which a
+// program has many, pack without gaps into 72 bytes.
+struct Instr {
+    const Word* word = nullptr;  // of Op::statement: its row of the statement table
+    ExprPtr target;              // the reference a statement assigns to
+    std::vector<ExprPtr> args;
+    SourcePos pos;
+    int basic_line = 0;  // the line number ERL reports
+    int target_pc = -1;
+    int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
+    Op op = Op::end;
+    bool jump_when_true = false;                 // jump_if_false
+    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
+    PrintTarget print_to = PrintTarget::screen;  // print
+
+    // The rest: read through detail() (the defaults when none was made),
+    // written through detail_to_fill(), which makes it.
+    InstrDetail& detail_to_fill() {
+        if (!detail_) detail_ = std::make_unique<InstrDetail>();
+        return *detail_;
+    }
+    const InstrDetail& detail() const { return detail_ ? *detail_ : no_detail; }
+
+  private:
+    static const InstrDetail no_detail;
+    std::unique_ptr<InstrDetail> detail_;
+};
+inline const InstrDetail Instr::no_detail{};
 
 // The upper bound of every dimension of an array used without DIM.
 inline constexpr int implicit_upper_bound = 10;

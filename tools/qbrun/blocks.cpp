@@ -13,7 +13,9 @@ void Parser::finish_unit() {
     }
     if (proc_ < 0) {
         // Reported, if ever, at the module's last statement.
-        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos).closes_module = true;
+        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos)
+            .detail_to_fill()
+            .closes_module = true;
         return;
     }
     emit(Op::return_procedure, here());
@@ -352,7 +354,7 @@ void Parser::parse_case(SourcePos pos) {
                 item.high = parse_case_value();
             }
         }
-        in.cases.push_back(std::move(item));
+        in.detail_to_fill().cases.push_back(std::move(item));
     } while (accept_symbol(","));
     blocks_.back().pending = at;
 }

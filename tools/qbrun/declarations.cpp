@@ -169,7 +169,7 @@ void Parser::parse_dim(SourcePos) {
         Instr& in = emit(Op::dim, pos);
         in.target = make_expr(ExprKind::variable, pos);
         in.target->var = ref;
-        in.static_array = is_static;
+        in.detail_to_fill().static_array = is_static;
         in.args = std::move(bounds);
     } while (accept_symbol(","));
 }

@@ -143,8 +143,8 @@ void mark_unit(Unit& unit) {
     for (Instr& in : unit.code) {
         mark(in.target.get());
         for (const ExprPtr& a : in.args) mark(a.get());
-        for (const PrintItem& item : in.items) mark(item.expr.get());
-        for (const CaseItem& c : in.cases) {
+        for (const PrintItem& item : in.detail().items) mark(item.expr.get());
+        for (const CaseItem& c : in.detail().cases) {
             mark(c.low.get());
             mark(c.high.get());
         }

@@ -36,7 +36,7 @@ void Parser::run() {
     for (const Fixup& f : restore_fixups_) {
         const auto it = data_labels_.find(f.label);
         if (it == data_labels_.end()) fail_at(f.pos, "Label not defined: " + f.label);
-        f.unit->code[f.pc].data_item = it->second;
+        f.unit->code[f.pc].detail_to_fill().data_item = it->second;
     }
     for (const PendingCall& c : pending_calls_) {
         const Procedure& p = prog_.procedures[c.procedure];
