@@ -395,7 +395,7 @@ void Interpreter::dimension(const Instr& in) {
         if (a.is_static) return;  // a static array, dimensioned already
         throw BasicError{err::duplicate_definition};
     }
-    a.is_static = in.static_array;
+    a.is_static = in.detail().static_array;
     allocate_elements(a, bounds_of(in.args));
 }
 
@@ -515,7 +515,7 @@ Value Interpreter::eval(const Expr& e) {
     }
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant;
+            return *e.constant;
         case ExprKind::variable:
             return load(slot(e.var).address, e.var);
         case ExprKind::element:
@@ -601,7 +601,7 @@ int32_t whole_in(Type type, int64_t v) {
 int32_t Interpreter::eval_whole(const Expr& e) {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.i;
+            return e.constant->i;
         case ExprKind::variable: {
             const uint16_t at = slot(e.var).address;
             return e.var.type == Type::integer ? variable_at<int16_t>(at)
@@ -690,7 +690,7 @@ double Interpreter::eval_real(const Expr& e) {
     if (e.whole) return double(eval_whole(e));
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.d;
+            return e.constant->d;
         case ExprKind::variable:
             return variable_at<double>(slot(e.var).address);
         case ExprKind::element:
@@ -852,7 +852,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
         case Op::return_procedure:
             return Flow::done;
         case Op::end:
-            if (in.closes_module && in_handler_) throw BasicError{err::no_resume};
+            if (in.detail().closes_module && in_handler_) throw BasicError{err::no_resume};
             throw ProgramEnd{};
         case Op::dim:
             dimension(in);
@@ -882,7 +882,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
             read(in);
             break;
         case Op::restore:
-            data_next_ = in.data_item;
+            data_next_ = in.detail().data_item;
             break;
         case Op::line_input:
             line_input(in);
@@ -978,7 +978,7 @@ bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value&
 
 bool Interpreter::case_matches(const Instr& in, Activation& frame) {
     const Value& subject = frame.hidden[in.hidden];
-    for (const CaseItem& item : in.cases) {
+    for (const CaseItem& item : in.detail().cases) {
         const Value low = eval(*item.low);
         switch (item.kind) {
             case CaseKind::equal:
@@ -1050,7 +1050,7 @@ Interpreter::Flow Interpreter::resume(const Instr& in, Activation& frame) {
     in_handler_ = false;
     err_ = 0;
     Activation& failed = *resume_frame_;
-    switch (in.resume) {
+    switch (in.detail().resume) {
         case ResumeKind::same:
             failed.pc = resume_pc_;
             break;
@@ -1080,7 +1080,7 @@ void Interpreter::print(const Instr& in) {
     if (using_format) {
         const std::string format = eval_string(*using_format);
         std::vector<host::UsingValue> values;
-        for (const PrintItem& item : in.items) {
+        for (const PrintItem& item : in.detail().items) {
             if (!item.expr) continue;
             Value v = eval(*item.expr);
             host::UsingValue& u = values.emplace_back();
@@ -1092,9 +1092,10 @@ void Interpreter::print(const Instr& in) {
             }
         }
         out.using_format(format, values);
-        line_end = in.items.empty() || in.items.back().separator == PrintSeparator::none;
+        line_end =
+            in.detail().items.empty() || in.detail().items.back().separator == PrintSeparator::none;
     } else {
-        for (const PrintItem& item : in.items) {
+        for (const PrintItem& item : in.detail().items) {
             if (item.kind == PrintItemKind::expr && item.expr) {
                 const Value v = eval(*item.expr);
                 if (v.is_string())
@@ -1161,8 +1162,8 @@ bool looks_numeric(const std::string& field) {
 
 void Interpreter::input(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    const std::string prompt = in.text + (in.input.question ? "? " : "");
-    const bool stay = in.input.stays_on_line;
+    const std::string prompt = in.detail().text + (in.detail().input.question ? "? " : "");
+    const bool stay = in.detail().input.stays_on_line;
     for (;;) {
         const auto read = input_fields(console.line_input(prompt, stay));
         const std::vector<std::string> fields = read.value_or(std::vector<std::string>{});
