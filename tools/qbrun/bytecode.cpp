@@ -105,7 +105,7 @@ Relation relation_of(BinaryOp op) {
 MaybeType type_of(const Expr& e, const Program& program) {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.type;
+            return e.constant->type;
         case ExprKind::variable:
         case ExprKind::element:
         case ExprKind::field:
@@ -287,7 +287,7 @@ class Compiler {
             if (whole(a) && whole(b) && right_side.kind == ExprKind::constant) {
                 const Operand left = expression(*c.args[0]);
                 VmOp& op = emit(Code::compare_branch_k, 0, left.reg);
-                op.k.i = right_side.constant.i;
+                op.k.i = right_side.constant->i;
                 op.relation = relation_of(c.binary_op);
                 op.sense = sense;
                 return jumps_to(target_pc);
@@ -330,13 +330,13 @@ class Compiler {
                 switch (*type) {
                     case Type::integer:
                     case Type::long_:
-                        op.k.i = e.constant.i;
+                        op.k.i = e.constant->i;
                         break;
                     case Type::single:
-                        op.k.f = e.constant.f;
+                        op.k.f = e.constant->f;
                         break;
                     case Type::double_:
-                        op.k.d = e.constant.d;
+                        op.k.d = e.constant->d;
                         break;
                     case Type::string:
                         throw NotCompiled{};
@@ -458,7 +458,7 @@ class Compiler {
         if (is_whole(type) && right.kind == ExprKind::constant && has_constant_form(op)) {
             const Operand a = expression(*e.args[0]);
             VmOp& with_constant = emit(constant_form(operator_code(op, type)), a.reg, a.reg);
-            with_constant.k.i = right.constant.i;
+            with_constant.k.i = right.constant->i;
             return {a.reg, type};
         }
         Operand a = expression(*e.args[0]);
