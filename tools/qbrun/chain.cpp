@@ -141,7 +141,7 @@ void Interpreter::take_common_array(uint16_t member, const CommonArray& carried)
 const Instr* Interpreter::static_dim_of(uint16_t member) const {
     const auto& code = program_.main.code;
     const auto dim = std::find_if(code.begin(), code.end(), [&](const Instr& in) {
-        return in.op == Op::dim && in.static_array && in.target->var.global &&
+        return in.op == Op::dim && in.detail().static_array && in.target->var.global &&
                in.target->var.index == member;
     });
     return dim == code.end() ? nullptr : &*dim;

@@ -59,9 +59,9 @@ Storage Parser::parse_type_name() {
 uint16_t Parser::parse_fixed_length() {
     const SourcePos pos = here();
     const ExprPtr length = parse_expression();
-    if (length->kind != ExprKind::constant || length->constant.is_string())
+    if (length->kind != ExprKind::constant || length->constant->is_string())
         fail_at(pos, "STRING * needs a constant length");
-    const double n = length->constant.number();
+    const double n = length->constant->number();
     if (n < 1 || n > max_fixed_length || n != double(int32_t(n)))
         fail_at(pos, "STRING * needs a length from 1 to " + std::to_string(max_fixed_length));
     return uint16_t(n);
@@ -169,7 +169,7 @@ void Parser::parse_dim(SourcePos) {
         Instr& in = emit(Op::dim, pos);
         in.target = make_expr(ExprKind::variable, pos);
         in.target->var = ref;
-        in.static_array = is_static;
+        in.detail_to_fill().static_array = is_static;
         in.args = std::move(bounds);
     } while (accept_symbol(","));
 }
@@ -222,13 +222,13 @@ void Parser::parse_option(SourcePos pos) {
     expect_name("BASE");
     const SourcePos at = here();
     const ExprPtr base = parse_expression();
-    if (base->kind != ExprKind::constant || base->constant.is_string() ||
-        (base->constant.number() != 0 && base->constant.number() != 1))
+    if (base->kind != ExprKind::constant || base->constant->is_string() ||
+        (base->constant->number() != 0 && base->constant->number() != 1))
         fail_at(at, "OPTION BASE takes 0 or 1");
     if (arrays_dimensioned_ > 0)
         fail_at(pos,
                 "Array already dimensioned: OPTION BASE comes before any array is dimensioned");
-    option_base_ = int(base->constant.number());
+    option_base_ = int(base->constant->number());
 }
 
 void Parser::parse_const(SourcePos) {
@@ -238,7 +238,7 @@ void Parser::parse_const(SourcePos) {
         expect_symbol("=");
         ExprPtr value = parse_expression();
         if (value->kind != ExprKind::constant) fail_at(pos, "CONST needs a constant expression");
-        Value v = value->constant;
+        Value v = *value->constant;
         if (const auto s = suffix_of(name)) {
             try {
                 v = convert(v, *s);

@@ -340,7 +340,7 @@ TEST(Parser, ArraysInCommonAreStaticOnlyWhenDimensionedBefore) {
     for (const Instr& in : p.main.code)
         if (in.op == Op::dim)
             dims.push_back(p.main.vars[in.target->var.index].name +
-                           (in.static_array ? " static" : " dynamic"));
+                           (in.detail().static_array ? " static" : " dynamic"));
     EXPECT_EQ(dims,
               (std::vector<std::string>{"FIXED!() static", "LATER$() dynamic", "T&() dynamic"}));
     ASSERT_EQ(p.commons.size(), 2u);
@@ -360,8 +360,8 @@ TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");
     std::vector<std::string> calls;
     for (const Instr& in : p.main.code)
-        if (in.op == Op::call && in.procedure < 0)
-            calls.push_back(in.text + "/" + std::to_string(in.args.size()));
+        if (in.op == Op::call && in.detail().procedure < 0)
+            calls.push_back(in.detail().text + "/" + std::to_string(in.args.size()));
     EXPECT_EQ(calls, (std::vector<std::string>{"QPRINT/3", "OTHER/0"}));
 }
 
