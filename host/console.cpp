@@ -486,7 +486,7 @@ void Console::screen_mode(int mode, std::optional<int> active_page,
     const int visual = visual_page.value_or(active_page ? active : bios_data(pc_).active_page());
     checked_range(active, 0, pages() - 1);
     checked_range(visual, 0, pages() - 1);
-    store_staged();
+    if (active != page_) end_stream_line();  // the cursor is the other page's
     page_ = active;
     pending_wrap_.reset();
     if (visual == bios_data(pc_).active_page()) return;

@@ -142,7 +142,7 @@ class Console {
     Cursor cursor() const;
     Cursor cursor(int width) const;  // in rows of the width read already
     bool text_mode_possible(int columns, int screen_rows) const;  // on the PC's adapter
-    void select_text_mode(int columns, int screen_rows);           // through the video BIOS
+    void select_text_mode(int columns, int screen_rows);          // through the video BIOS
     void set_cursor(Cursor c);
     uint8_t active_page() const;
     uint16_t cell_offset(int row, int column) const;             // from 0, in the video segment
