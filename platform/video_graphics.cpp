@@ -117,6 +117,7 @@ bool palette_service(Pc& pc, Regs& regs) {
             card.set_dac(regs.bx & 0xFF, dac_from_regs(regs));
             return true;
         case int10::pal::set_dac_block:
+            pc.spend_steps(regs.cx);
             for (int i = 0; i < regs.cx; ++i) {
                 const auto at = uint16_t(regs.dx + 3 * i);
                 card.set_dac((regs.bx + i) & 0xFF,
@@ -132,6 +133,7 @@ bool palette_service(Pc& pc, Regs& regs) {
             return true;
         }
         case int10::pal::read_dac_block:
+            pc.spend_steps(regs.cx);
             for (int i = 0; i < regs.cx; ++i) {
                 const DacEntry& entry = card.dac((regs.bx + i) & 0xFF);
                 const auto at = uint16_t(regs.dx + 3 * i);
@@ -218,6 +220,7 @@ void select_graphics_page(Pc& pc, const GraphicsMode& mode, uint8_t page) {
 // AH=09h/0Ah: CX copies of AL from the cursor on, along its row.
 void draw_characters(Pc& pc, const GraphicsMode& mode, const Regs& regs) {
     const uint16_t cursor = BiosDataView(pc.memory()).cursor_position(regs.bh());
+    pc.spend_steps(regs.cx);
     for (int i = 0; i < regs.cx; ++i)
         draw_character(pc, regs.bh(), Regs::lo(cursor) + i, Regs::hi(cursor), regs.al(), regs.bl(),
                        draws_xor(mode, regs.bl()));
