@@ -226,8 +226,8 @@ enum class PrintItemKind : uint8_t { expr, tab, spc };
 enum class PrintSeparator : uint8_t { none, semicolon, comma };
 
 struct PrintItem {
-    PrintItemKind kind = PrintItemKind::expr;
     ExprPtr expr;  // null for a lone separator
+    PrintItemKind kind = PrintItemKind::expr;
     PrintSeparator separator = PrintSeparator::none;
 };
 

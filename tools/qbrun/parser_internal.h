@@ -155,7 +155,7 @@ class Parser {
     bool at_statement_end() const;
     void expect_statement_end();
     std::string expect_identifier();
-    void declare_procedures();
+    size_t declare_procedures();  // the number of statements
     // A syntax error at `pos` when `word` is a QuickBASIC statement or
     // function that qbrun does not carry out (`role` looked at first).
     void refuse_if_unsupported(std::string_view word, WordRole role, SourcePos pos) const;
