@@ -127,6 +127,9 @@ class Parser {
     // the program's constants (each value kept once).
     ExprPtr make_expr(ExprKind kind, SourcePos pos);
     ExprPtr constant_expr(Value v, SourcePos pos);
+    // A node no longer used, made anew by the next make_expr (a constant
+    // folded into another).
+    void recycle(ExprPtr e);
 
     // One level of binary operators, loosest binding first.
     struct Level {
@@ -396,6 +399,7 @@ class Parser {
     std::vector<PendingCall> pending_calls_;
     // The program's constants by their type and bytes.
     std::unordered_map<std::string, const Value*> constant_index_;
+    std::vector<Expr*> spare_nodes_;  // recycled
 };
 
 }  // namespace qbkit::qbrun::parsing
