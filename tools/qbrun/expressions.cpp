@@ -342,8 +342,8 @@ ExprPtr Parser::field_of(ExprPtr record, std::string_view field, SourcePos pos) 
     return with_depth(std::move(e));
 }
 
-std::vector<ExprPtr> Parser::parse_expression_list() {
-    std::vector<ExprPtr> list;
+ExprList Parser::parse_expression_list() {
+    ExprList list;
     do list.push_back(parse_expression());
     while (accept_symbol(","));
     return list;
