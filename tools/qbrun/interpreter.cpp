@@ -526,10 +526,14 @@ Value Interpreter::eval(const Expr& e) {
             return eval(*e.args[0]);
         case ExprKind::unary:
             return unary(e.unary_op, eval(*e.args[0]));
-        case ExprKind::binary:
+        case ExprKind::binary: {
             if (readable_in_place(*e.args[0]) || readable_in_place(*e.args[1]))
                 return string_binary_in_place(e);
-            return binary(e.binary_op, eval(*e.args[0]), eval(*e.args[1]));
+            // The left operand first: the order of a call's arguments is the
+            // compiler's to choose.
+            const Value left = eval(*e.args[0]);
+            return binary(e.binary_op, left, eval(*e.args[1]));
+        }
         case ExprKind::builtin:
             return builtin(e);
         case ExprKind::user_function:
@@ -697,17 +701,7 @@ double Interpreter::eval_real(const Expr& e) {
             return -eval_real(*e.args[0]);
         case ExprKind::builtin: {
             // Only these functions are marked real (see real_double).
-            const double v = eval_real(*e.args[0]);
-            const Builtin f = e.builtin;
-            if ((f == Builtin::sqr && v < 0) || (f == Builtin::log && v <= 0))
-                throw BasicError{err::illegal_function_call};
-            return finite(f == Builtin::sqr   ? std::sqrt(v)
-                          : f == Builtin::log ? std::log(v)
-                          : f == Builtin::sin ? std::sin(v)
-                          : f == Builtin::cos ? std::cos(v)
-                          : f == Builtin::tan ? std::tan(v)
-                          : f == Builtin::atn ? std::atan(v)
-                                              : std::exp(v));
+            return number_function(e.builtin, eval_real(*e.args[0]), true);
         }
         case ExprKind::binary:
             break;
@@ -759,12 +753,9 @@ void Interpreter::assign(const Expr& target, const Value& v) {
 
 // --- execution
 
-// The frontend hears from a program busy on its own every 4096
-// instructions: what it wrote is shown, and a signal ends it in order.
-constexpr uint64_t busy_step_mask = 4096 - 1;
-
 Interpreter::Flow Interpreter::execute(Activation& frame) {
     const std::vector<Instr>& code = frame.unit->code;
+    const CompiledUnit* const compiled = compiled_code(*frame.unit);
     const int event_depth = event_depth_;
     for (;;) {
         try {
@@ -779,6 +770,14 @@ Interpreter::Flow Interpreter::execute(Activation& frame) {
                     pace_.statement(host_.pc().clock());
                 if (tracing_) [[unlikely]]
                     trace(frame);
+                if (compiled) {
+                    const int32_t mark = compiled->entry[size_t(frame.pc)];
+                    if (compiled->ops[size_t(mark)].compiled) {
+                        duties_ = per_statement_duties();
+                        run_compiled(frame, *compiled, mark + 1);
+                        continue;
+                    }
+                }
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {
@@ -930,21 +929,6 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
     return Flow::next;
 }
 
-namespace {
-
-// One step of a FOR loop of the type T: the counter moved by the step,
-// in the arithmetic and with the overflow of its type, and whether the
-// loop goes on.
-template <typename T, typename Wide>
-bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
-    const Wide moved = Wide(counter) + Wide(step);
-    if (!(moved >= low && moved <= high)) throw BasicError{err::overflow};
-    counter = T(moved);
-    return step >= 0 ? counter <= limit : counter >= limit;
-}
-
-}  // namespace
-
 // An assignment of a whole-number or DOUBLE expression to a simple variable
 // of its kind, stored where the variable lies with no value made between;
 // false for any other, which the general path takes.
@@ -983,35 +967,6 @@ bool Interpreter::let_in_place(const Instr& in) {
             return false;
     }
     return false;
-}
-
-// NEXT of a simple variable: its bytes read and written where it lies, the
-// step and limit as FOR worked them out, no value made between.
-bool Interpreter::next_in_place(const Instr& in, Activation& frame) {
-    const uint16_t at = slot(in.target->var).address;
-    const Value& limit = frame.hidden[in.hidden];
-    const Value& step = frame.hidden[in.hidden + 1];
-    const auto step_as = [&]<typename T, typename Wide>(T step_value, T limit_value, Wide low,
-                                                        Wide high) {
-        T v = variable_at<T>(at);
-        const bool goes_on = counted_step<T, Wide>(v, step_value, limit_value, low, high);
-        set_variable_at<T>(at, v);
-        return goes_on;
-    };
-    switch (in.target->var.type) {
-        case Type::integer:
-            return step_as.operator()<int16_t, int32_t>(int16_t(step.i), int16_t(limit.i),
-                                                        INT16_MIN, INT16_MAX);
-        case Type::long_:
-            return step_as.operator()<int32_t, int64_t>(step.i, limit.i, INT32_MIN, INT32_MAX);
-        case Type::single:
-            return step_as.operator()<float, float>(step.f, limit.f, -FLT_MAX, FLT_MAX);
-        case Type::double_:
-            return step_as.operator()<double, double>(step.d, limit.d, -DBL_MAX, DBL_MAX);
-        case Type::string:
-            break;
-    }
-    throw BasicError{err::type_mismatch};
 }
 
 bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value& v) {

@@ -33,24 +33,6 @@ Type wider(Type a, Type b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
-int32_t checked_integer(int64_t v) {
-    if (v < integer_min || v > integer_max) fail(err::overflow);
-    return static_cast<int32_t>(v);
-}
-int32_t checked_long(int64_t v) {
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        fail(err::overflow);
-    return static_cast<int32_t>(v);
-}
-float checked_single(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) fail(err::overflow);
-    return static_cast<float>(v);
-}
-double checked_double(double v) {
-    if (!std::isfinite(v)) fail(err::overflow);
-    return v;
-}
-
 // Operands of \, MOD and the logical operators become whole numbers; the
 // result is INTEGER when both fit one and neither was LONG, else LONG.
 struct WholeOperands {
@@ -129,6 +111,10 @@ Value arithmetic(const Value& a, const Value& b, Operation apply) {
 }
 
 }  // namespace
+
+void fail_overflow() {
+    fail(err::overflow);
+}
 
 uint16_t type_bytes(Type type) {
     switch (type) {
