@@ -274,8 +274,59 @@ class Compiler {
             address(emit(typed(Code::store_i, type), 0, value.reg), target.var);
             return;
         }
-        const uint8_t place = element(target);
-        emit(typed(Code::store_element_i, type), 0, place, value.reg);
+        access_element(target, false, value.reg);
+    }
+
+    // The kinds of a compare-and-branch, in the order of each relation's family.
+    enum class BranchKind : uint8_t { registers, constant, variable, singles, doubles };
+
+    // A compare-and-branch of the `relation` and kind, as one of equal, less
+    // and less_equal: whole numbers by turning the sense (they are ordered
+    // throughout), floating point by swapping the operands (a > b is b < a
+    // for every pair of floats), not-equal by turning the sense.
+    VmOp& compare_branch(BinaryOp relation, BranchKind kind, bool sense, uint8_t a, uint8_t b) {
+        const bool whole_kind = kind != BranchKind::singles && kind != BranchKind::doubles;
+        Code family = Code::branch_equal_w;
+        bool turned = false, swapped = false;
+        switch (relation) {
+            case BinaryOp::not_equal:
+                turned = true;
+                break;
+            case BinaryOp::less:
+                family = Code::branch_less_w;
+                break;
+            case BinaryOp::less_equal:
+                family = Code::branch_less_equal_w;
+                break;
+            case BinaryOp::greater:
+                family = whole_kind ? Code::branch_less_equal_w : Code::branch_less_w;
+                turned = whole_kind;
+                swapped = !whole_kind;
+                break;
+            case BinaryOp::greater_equal:
+                family = whole_kind ? Code::branch_less_w : Code::branch_less_equal_w;
+                turned = whole_kind;
+                swapped = !whole_kind;
+                break;
+            case BinaryOp::equal:
+            case BinaryOp::power:
+            case BinaryOp::multiply:
+            case BinaryOp::divide:
+            case BinaryOp::int_divide:
+            case BinaryOp::mod:
+            case BinaryOp::add:
+            case BinaryOp::subtract:
+            case BinaryOp::and_:
+            case BinaryOp::or_:
+            case BinaryOp::xor_:
+            case BinaryOp::eqv:
+            case BinaryOp::imp:
+                break;
+        }
+        VmOp& op = emit(Code(static_cast<int>(family) + static_cast<int>(kind)), 0, swapped ? b : a,
+                        swapped ? a : b);
+        op.sense = turned ? !sense : sense;
+        return op;
     }
 
     void condition(const Expr& e, bool sense, int target_pc) {
@@ -286,17 +337,23 @@ class Compiler {
             const Expr& right_side = *c.args[1];
             if (whole(a) && whole(b) && right_side.kind == ExprKind::constant) {
                 const Operand left = expression(*c.args[0]);
-                VmOp& op = emit(Code::compare_branch_k, 0, left.reg);
-                op.k.i = right_side.constant->i;
-                op.relation = relation_of(c.binary_op);
-                op.sense = sense;
+                compare_branch(c.binary_op, BranchKind::constant, sense, left.reg, 0).k.i =
+                    right_side.constant->i;
+                return jumps_to(target_pc);
+            }
+            if (whole(a) && whole_variable(right_side)) {
+                const Operand left = expression(*c.args[0]);
+                VmOp& op = compare_branch(c.binary_op, BranchKind::variable, sense, left.reg, 0);
+                address(op, right_side.var);
+                op.type = right_side.var.type;
                 return jumps_to(target_pc);
             }
             if (numeric(a) && numeric(b)) {
                 const auto [left, right, type] = compared(c);
-                VmOp& op = emit(by_kind(Code::compare_branch_w, type), 0, left, right);
-                op.relation = relation_of(c.binary_op);
-                op.sense = sense;
+                const BranchKind kind = is_whole(type)         ? BranchKind::registers
+                                        : type == Type::single ? BranchKind::singles
+                                                               : BranchKind::doubles;
+                compare_branch(c.binary_op, kind, sense, left, right);
                 return jumps_to(target_pc);
             }
         }
@@ -348,11 +405,8 @@ class Compiler {
                 address(emit(typed(Code::load_i, *type), r), e.var);
                 return {r, *type};
             }
-            case ExprKind::element: {
-                const uint8_t place = element(e);
-                emit(typed(Code::load_element_i, *type), place, place);
-                return {place, *type};
-            }
+            case ExprKind::element:
+                return {access_element(e, true), *type};
             case ExprKind::paren:
                 return expression(*e.args[0]);
             case ExprKind::unary: {
@@ -409,9 +463,9 @@ class Compiler {
         return {r, type};
     }
 
-    // The place of an element into a register: the subscripts in the
-    // registers from it, each as a LONG.
-    uint8_t element(const Expr& e) {
+    // The subscripts of an element into the registers from the one it
+    // returns, each as a LONG.
+    uint8_t subscripts(const Expr& e) {
         const auto quiet = [](const ExprPtr& a) {
             return a->kind == ExprKind::constant || a->kind == ExprKind::variable;
         };
@@ -424,10 +478,28 @@ class Compiler {
         const uint8_t first = uint8_t(top_);
         for (const ExprPtr& subscript : e.args) converted(expression(*subscript), Type::long_);
         if (e.args.empty()) take_register();
-        VmOp& op = emit(e.args.size() == 1 ? Code::element_1 : Code::element, first, first);
-        array_slot(op, e.var);
-        op.count = uint8_t(e.args.size());
         top_ = first + 1;
+        return first;
+    }
+
+    // An element's value (`load`, the register it is in) or its store
+    // (`store` from `value`), of a one-dimensional array in one operation.
+    uint8_t access_element(const Expr& e, bool load, uint8_t value = 0) {
+        const Type type = e.var.type;
+        const uint8_t first = subscripts(e);
+        if (e.args.size() == 1) {
+            const Code code =
+                load ? typed(Code::load_element_1_i, type) : typed(Code::store_element_1_i, type);
+            array_slot(emit(code, first, first, value), e.var);
+            return first;
+        }
+        VmOp& place = emit(Code::element, first, first);
+        array_slot(place, e.var);
+        place.count = uint8_t(e.args.size());
+        if (load)
+            emit(typed(Code::load_element_i, type), first, first);
+        else
+            emit(typed(Code::store_element_i, type), 0, first, value);
         return first;
     }
 
@@ -455,6 +527,13 @@ class Compiler {
             return {c.left, Type::integer};
         }
         const Expr& right = *e.args[1];
+        if (is_whole(type) && whole_variable(right) && has_variable_form(op)) {
+            const Operand a = expression(*e.args[0]);
+            VmOp& with_variable = emit(variable_form(operator_code(op, type)), a.reg, a.reg);
+            address(with_variable, right.var);
+            with_variable.type = right.var.type;
+            return {a.reg, type};
+        }
         if (is_whole(type) && right.kind == ExprKind::constant && has_constant_form(op)) {
             const Operand a = expression(*e.args[0]);
             VmOp& with_constant = emit(constant_form(operator_code(op, type)), a.reg, a.reg);
@@ -474,6 +553,23 @@ class Compiler {
         return {a.reg, type};
     }
 
+    static bool whole_variable(const Expr& e) {
+        return e.kind == ExprKind::variable && numeric_storage(e.var) && is_whole(e.var.type);
+    }
+    static bool has_variable_form(BinaryOp op) {
+        return op == BinaryOp::add || op == BinaryOp::subtract || op == BinaryOp::multiply;
+    }
+    // The form with a variable right operand of a whole operator's code.
+    static Code variable_form(Code code) {
+        static constexpr std::pair<Code, Code> forms[] = {
+            {Code::add_i, Code::add_iv},           {Code::add_l, Code::add_lv},
+            {Code::subtract_i, Code::subtract_iv}, {Code::subtract_l, Code::subtract_lv},
+            {Code::multiply_i, Code::multiply_iv}, {Code::multiply_l, Code::multiply_lv},
+        };
+        for (const auto& [general, with_variable] : forms)
+            if (general == code) return with_variable;
+        throw NotCompiled{};
+    }
     static bool has_constant_form(BinaryOp op) {
         return op == BinaryOp::add || op == BinaryOp::subtract || op == BinaryOp::multiply ||
                op == BinaryOp::int_divide || op == BinaryOp::mod;

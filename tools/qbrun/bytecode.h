@@ -30,120 +30,159 @@ union Reg {
     ElementPlace place;
 };
 
-// The operations. A suffix names the type: _i INTEGER, _l LONG, _s SINGLE,
-// _d DOUBLE; _w either whole type (both held in 32 bits).
+// The operations, as a list that makes the enum and the machine's table
+// of handlers in one order. A suffix names the type: _i INTEGER, _l LONG,
+// _s SINGLE, _d DOUBLE; _w either whole type (both held in 32 bits).
+// clang-format off
+#define QBRUN_VM_CODES(X) \
+    /* --- statements */ \
+    X(statement) /* the start of instruction `pc`; `compiled` tells whether ops follow */ \
+    X(jump) /* to `target` */ \
+    X(branch_w) /* to `target` when a's truth equals `sense` */ \
+    X(branch_s) \
+    X(branch_d) \
+    /* Typed compare-and-branch, to `target` when a relation b holds as `sense` */ \
+    /* says: b is a register (_w whole, _s, _d), a whole constant k (_k) or a */ \
+    /* whole variable (_v, see load_i). Greater and not-equal are these */ \
+    /* with the operands swapped or the sense turned. */ \
+    X(branch_equal_w) \
+    X(branch_equal_k) \
+    X(branch_equal_v) \
+    X(branch_equal_s) \
+    X(branch_equal_d) \
+    X(branch_less_w) \
+    X(branch_less_k) \
+    X(branch_less_v) \
+    X(branch_less_s) \
+    X(branch_less_d) \
+    X(branch_less_equal_w) \
+    X(branch_less_equal_k) \
+    X(branch_less_equal_v) \
+    X(branch_less_equal_s) \
+    X(branch_less_equal_d) \
+    /* NEXT of a simple variable: stepped in its type by the FOR's hidden */ \
+    /* step (`hidden` + 1) against its limit (`hidden`); to `target` while */ \
+    /* the loop goes on. */ \
+    X(next_i) \
+    X(next_l) \
+    X(next_s) \
+    X(next_d) \
+    /* --- values */ \
+    X(constant) /* dst = k */ \
+    X(load_i) /* dst = the variable (`local`: frame slot `slot`, else the DGROUP offset `slot`) */ \
+    X(load_l) \
+    X(load_s) \
+    X(load_d) \
+    X(store_i) /* the variable = a */ \
+    X(store_l) \
+    X(store_s) \
+    X(store_d) \
+    /* An element's place into dst: the array (as load_*), `count` subscripts */ \
+    /* in the registers from a, each worked to LONG. */ \
+    X(element) \
+    X(element_1) /* the same, of a one-dimensional array */ \
+    X(array_ready) /* Subscript out of range unless the array is dimensioned with `count` dimensions */ \
+    X(load_element_i) /* dst = the element at the place in a */ \
+    X(load_element_l) \
+    X(load_element_s) \
+    X(load_element_d) \
+    X(store_element_i) /* the element at the place in a = b */ \
+    X(store_element_l) \
+    X(store_element_s) \
+    X(store_element_d) \
+    /* The same of a one-dimensional array, the place worked out from the */ \
+    /* subscript in a (as element): dst = the element, or the element = b. */ \
+    X(load_element_1_i) \
+    X(load_element_1_l) \
+    X(load_element_1_s) \
+    X(load_element_1_d) \
+    X(store_element_1_i) \
+    X(store_element_1_l) \
+    X(store_element_1_s) \
+    X(store_element_1_d) \
+    X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
+    /* --- conversions, as assignment converts */ \
+    X(long_to_integer) \
+    X(whole_to_single) \
+    X(whole_to_double) \
+    X(single_to_double) \
+    X(double_to_single) \
+    X(single_to_long) \
+    X(double_to_long) \
+    X(single_to_integer) \
+    X(double_to_integer) \
+    /* --- operators: dst = a op b */ \
+    X(add_i) \
+    X(add_l) \
+    X(add_s) \
+    X(add_d) \
+    X(subtract_i) \
+    X(subtract_l) \
+    X(subtract_s) \
+    X(subtract_d) \
+    X(multiply_i) \
+    X(multiply_l) \
+    X(multiply_s) \
+    X(multiply_d) \
+    X(divide_s) \
+    X(divide_d) \
+    X(int_divide_i) \
+    X(int_divide_l) \
+    X(mod_i) \
+    X(mod_l) \
+    X(power_s) \
+    X(power_d) \
+    X(and_w) \
+    X(or_w) \
+    X(xor_w) \
+    X(eqv_w) \
+    X(imp_w) \
+    /* dst = a op the variable (see load_i), whole */ \
+    X(add_iv) \
+    X(add_lv) \
+    X(subtract_iv) \
+    X(subtract_lv) \
+    X(multiply_iv) \
+    X(multiply_lv) \
+    /* dst = a op k, of a whole constant k */ \
+    X(add_ik) \
+    X(add_lk) \
+    X(subtract_ik) \
+    X(subtract_lk) \
+    X(multiply_ik) \
+    X(multiply_lk) \
+    X(int_divide_ik) \
+    X(int_divide_lk) \
+    X(mod_ik) \
+    X(mod_lk) \
+    X(compare_w) /* dst = -1 or 0: a `relation` b */ \
+    X(compare_s) \
+    X(compare_d) \
+    X(negate_i) /* dst = -a */ \
+    X(negate_l) \
+    X(negate_s) \
+    X(negate_d) \
+    X(not_w) /* dst = NOT a */ \
+    /* --- functions of one number: dst = f(a) */ \
+    X(int_s) \
+    X(int_d) \
+    X(fix_s) \
+    X(fix_d) \
+    X(abs_i) \
+    X(abs_l) \
+    X(abs_s) \
+    X(abs_d) \
+    X(sgn_w) \
+    X(sgn_s) \
+    X(sgn_d) \
+    X(math_s) /* `function` (SQR, LOG, SIN, COS, TAN, ATN, EXP) of a SINGLE (or whole) argument */ \
+    X(math_d)
+// clang-format on
+
 enum class Code : uint8_t {
-    // --- statements
-    statement,  // the start of instruction `pc`; `compiled` tells whether ops follow
-    jump,       // to `target`
-    branch_w,   // to `target` when a's truth equals `sense`
-    branch_s,
-    branch_d,
-    // Typed compare-and-branch: a `relation` b, to `target` when it equals `sense`.
-    compare_branch_w,
-    compare_branch_s,
-    compare_branch_d,
-    compare_branch_k,  // a `relation` k, whole
-    // NEXT of a simple variable: stepped in its type by the FOR's hidden
-    // step (`hidden` + 1) against its limit (`hidden`); to `target` while
-    // the loop goes on.
-    next_i,
-    next_l,
-    next_s,
-    next_d,
-    // --- values
-    constant,  // dst = k
-    load_i,    // dst = the variable (`local`: frame slot `slot`, else the DGROUP offset `slot`)
-    load_l,
-    load_s,
-    load_d,
-    store_i,  // the variable = a
-    store_l,
-    store_s,
-    store_d,
-    // An element's place into dst: the array (as load_*), `count` subscripts
-    // in the registers from a, each worked to LONG.
-    element,
-    element_1,    // the same, of a one-dimensional array
-    array_ready,  // Subscript out of range unless the array is dimensioned with `count` dimensions
-    load_element_i,  // dst = the element at the place in a
-    load_element_l,
-    load_element_s,
-    load_element_d,
-    store_element_i,  // the element at the place in a = b
-    store_element_l,
-    store_element_s,
-    store_element_d,
-    evaluate,  // dst = the tree `expr` walked, of the type `type`
-    // --- conversions, as assignment converts
-    long_to_integer,
-    whole_to_single,
-    whole_to_double,
-    single_to_double,
-    double_to_single,
-    single_to_long,
-    double_to_long,
-    single_to_integer,
-    double_to_integer,
-    // --- operators: dst = a op b
-    add_i,
-    add_l,
-    add_s,
-    add_d,
-    subtract_i,
-    subtract_l,
-    subtract_s,
-    subtract_d,
-    multiply_i,
-    multiply_l,
-    multiply_s,
-    multiply_d,
-    divide_s,
-    divide_d,
-    int_divide_i,
-    int_divide_l,
-    mod_i,
-    mod_l,
-    power_s,
-    power_d,
-    and_w,
-    or_w,
-    xor_w,
-    eqv_w,
-    imp_w,
-    // dst = a op k, of a whole constant k
-    add_ik,
-    add_lk,
-    subtract_ik,
-    subtract_lk,
-    multiply_ik,
-    multiply_lk,
-    int_divide_ik,
-    int_divide_lk,
-    mod_ik,
-    mod_lk,
-    compare_w,  // dst = -1 or 0: a `relation` b
-    compare_s,
-    compare_d,
-    negate_i,  // dst = -a
-    negate_l,
-    negate_s,
-    negate_d,
-    not_w,  // dst = NOT a
-    // --- functions of one number: dst = f(a)
-    int_s,
-    int_d,
-    fix_s,
-    fix_d,
-    abs_i,
-    abs_l,
-    abs_s,
-    abs_d,
-    sgn_w,
-    sgn_s,
-    sgn_d,
-    math_s,  // `function` (SQR, LOG, SIN, COS, TAN, ATN, EXP) of a SINGLE (or whole) argument
-    math_d,
+#define QBRUN_VM_CODE_NAME(name) name,
+    QBRUN_VM_CODES(QBRUN_VM_CODE_NAME)
+#undef QBRUN_VM_CODE_NAME
 };
 
 // The six relations of the comparison operators.
@@ -155,12 +194,12 @@ struct VmOp {
     uint16_t slot = 0;  // a variable (see load_i), an array's slot, a hidden value
     uint8_t count = 0;  // element, array_ready: the dimensions
     bool local = false;
-    bool sense = false;     // branch, compare_branch: the truth that jumps
-    bool compiled = false;  // statement: whether its operations follow
-    Relation relation = Relation::equal;
-    Builtin function = Builtin::sqr;  // math_s, math_d
-    Type type = Type::integer;        // evaluate
-    int32_t target = 0;               // jump, branch, next: an operation's index; statement: its pc
+    bool sense = false;                   // branch, compare_branch: the truth that jumps
+    bool compiled = false;                // statement: whether its operations follow
+    Relation relation = Relation::equal;  // compare_w, compare_s, compare_d
+    Builtin function = Builtin::sqr;      // math_s, math_d
+    Type type = Type::integer;            // evaluate
+    int32_t target = 0;  // jump, branch, next: an operation's index; statement: its pc
     union {
         Reg k;
         const Expr* expr;

@@ -184,332 +184,427 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         return next_at<T>(address(op), frame.hidden[size_t(op.k.i)],
                           frame.hidden[size_t(op.k.i) + 1]);
     };
-    for (int32_t i = at;;) {
-        const VmOp& op = ops[i++];
-        Reg& dst = r[op.dst];
-        const Reg& a = r[op.a];
-        const Reg& b = r[op.b];
-        switch (op.code) {
-            case Code::statement:
-                // The duties of the statement: the step limit and the
-                // frontend's turn are due when the count's low bits are 0 or
-                // 1 (see execute), the rest while they are set.
-                frame.pc = op.target;
-                if (!op.compiled || duties_ || (steps_left_ & busy_step_mask) <= 1) return;
-                --steps_left_;
-                current_ = &code[size_t(op.target)];
-                break;
-            case Code::jump:
-                i = op.target;
-                break;
-            case Code::branch_w:
-                if ((a.i != 0) == op.sense) i = op.target;
-                break;
-            case Code::branch_s:
-                if ((a.f != 0) == op.sense) i = op.target;
-                break;
-            case Code::branch_d:
-                if ((a.d != 0) == op.sense) i = op.target;
-                break;
-            case Code::compare_branch_w:
-                if (holds(op.relation, a.i, b.i) == op.sense) i = op.target;
-                break;
-            case Code::compare_branch_k:
-                if (holds(op.relation, a.i, op.k.i) == op.sense) i = op.target;
-                break;
-            case Code::compare_branch_s:
-                if (holds(op.relation, a.f, b.f) == op.sense) i = op.target;
-                break;
-            case Code::compare_branch_d:
-                if (holds(op.relation, a.d, b.d) == op.sense) i = op.target;
-                break;
-            case Code::next_i:
-                if (next.operator()<int16_t>(op)) i = op.target;
-                break;
-            case Code::next_l:
-                if (next.operator()<int32_t>(op)) i = op.target;
-                break;
-            case Code::next_s:
-                if (next.operator()<float>(op)) i = op.target;
-                break;
-            case Code::next_d:
-                if (next.operator()<double>(op)) i = op.target;
-                break;
-            case Code::constant:
-                dst = op.k;
-                break;
-            case Code::load_i:
-                dst.i = variable_at<int16_t>(address(op));
-                break;
-            case Code::load_l:
-                dst.i = variable_at<int32_t>(address(op));
-                break;
-            case Code::load_s:
-                dst.f = variable_at<float>(address(op));
-                break;
-            case Code::load_d:
-                dst.d = variable_at<double>(address(op));
-                break;
-            case Code::store_i:
-                set_variable_at<int16_t>(address(op), int16_t(a.i));
-                break;
-            case Code::store_l:
-                set_variable_at<int32_t>(address(op), a.i);
-                break;
-            case Code::store_s:
-                set_variable_at<float>(address(op), a.f);
-                break;
-            case Code::store_d:
-                set_variable_at<double>(address(op), a.d);
-                break;
-            case Code::element:
-                dst.place = element_at(op, &a, slots);
-                break;
-            case Code::element_1: {
-                const ArrayInfo* array = (op.local ? slots : globals_.data())[op.slot].array;
-                if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
-                    fail(err::subscript_out_of_range);
-                const int64_t k = int64_t(a.i) - array->lower[0];
-                if (k < 0 || k >= array->extent[0]) [[unlikely]]
-                    fail(err::subscript_out_of_range);
-                dst.place = {array->segment,
-                             uint16_t(array->element0 + uint32_t(k) * array->element_bytes)};
-                break;
-            }
-            case Code::array_ready:
-                ready_array(op, slots);
-                break;
-            case Code::load_element_i:
-                dst.i = element_value<int16_t>(a.place);
-                break;
-            case Code::load_element_l:
-                dst.i = element_value<int32_t>(a.place);
-                break;
-            case Code::load_element_s:
-                dst.f = element_value<float>(a.place);
-                break;
-            case Code::load_element_d:
-                dst.d = element_value<double>(a.place);
-                break;
-            case Code::store_element_i:
-                set_element_value<int16_t>(a.place, int16_t(b.i));
-                break;
-            case Code::store_element_l:
-                set_element_value<int32_t>(a.place, b.i);
-                break;
-            case Code::store_element_s:
-                set_element_value<float>(a.place, b.f);
-                break;
-            case Code::store_element_d:
-                set_element_value<double>(a.place, b.d);
-                break;
-            case Code::evaluate:
-                evaluate_into(dst, op);
-                break;
-            case Code::long_to_integer:
-                dst.i = checked_integer(a.i);
-                break;
-            case Code::whole_to_single:
-                dst.f = float(a.i);
-                break;
-            case Code::whole_to_double:
-                dst.d = a.i;
-                break;
-            case Code::single_to_double:
-                dst.d = a.f;
-                break;
-            case Code::double_to_single:
-                dst.f = checked_single(a.d);
-                break;
-            case Code::single_to_long:
-                dst.i = round_to_long(a.f);
-                break;
-            case Code::double_to_long:
-                dst.i = round_to_long(a.d);
-                break;
-            case Code::single_to_integer:
-                dst.i = checked_integer(round_to_long(a.f));
-                break;
-            case Code::double_to_integer:
-                dst.i = checked_integer(round_to_long(a.d));
-                break;
-            case Code::add_i:
-                dst.i = checked_integer(int64_t(a.i) + b.i);
-                break;
-            case Code::add_l:
-                dst.i = checked_long(int64_t(a.i) + b.i);
-                break;
-            case Code::add_s:
-                dst.f = checked_single(a.f + b.f);
-                break;
-            case Code::add_d:
-                dst.d = checked_double(a.d + b.d);
-                break;
-            case Code::subtract_i:
-                dst.i = checked_integer(int64_t(a.i) - b.i);
-                break;
-            case Code::subtract_l:
-                dst.i = checked_long(int64_t(a.i) - b.i);
-                break;
-            case Code::subtract_s:
-                dst.f = checked_single(a.f - b.f);
-                break;
-            case Code::subtract_d:
-                dst.d = checked_double(a.d - b.d);
-                break;
-            case Code::multiply_i:
-                dst.i = checked_integer(int64_t(a.i) * b.i);
-                break;
-            case Code::multiply_l:
-                dst.i = checked_long(int64_t(a.i) * b.i);
-                break;
-            case Code::multiply_s:
-                dst.f = checked_single(a.f * b.f);
-                break;
-            case Code::multiply_d:
-                dst.d = checked_double(a.d * b.d);
-                break;
-            case Code::divide_s:
-                if (b.f == 0) fail(err::division_by_zero);
-                dst.f = checked_single(double(a.f) / double(b.f));
-                break;
-            case Code::divide_d:
-                if (b.d == 0) fail(err::division_by_zero);
-                dst.d = checked_double(a.d / b.d);
-                break;
-            case Code::int_divide_i:
-                dst.i = checked_integer(whole_quotient(a.i, b.i, false));
-                break;
-            case Code::int_divide_l:
-                dst.i = checked_long(whole_quotient(a.i, b.i, false));
-                break;
-            case Code::mod_i:
-                dst.i = checked_integer(whole_quotient(a.i, b.i, true));
-                break;
-            case Code::mod_l:
-                dst.i = checked_long(whole_quotient(a.i, b.i, true));
-                break;
-            case Code::power_s:
-            case Code::power_d: {
-                if (a.d == 0 && b.d < 0) fail(err::division_by_zero);
-                const double v = std::pow(a.d, b.d);
-                if (std::isnan(v)) fail(err::illegal_function_call);
-                if (op.code == Code::power_d)
-                    dst.d = checked_double(v);
-                else
-                    dst.f = checked_single(v);
-                break;
-            }
-            case Code::add_ik:
-                dst.i = checked_integer(int64_t(a.i) + op.k.i);
-                break;
-            case Code::add_lk:
-                dst.i = checked_long(int64_t(a.i) + op.k.i);
-                break;
-            case Code::subtract_ik:
-                dst.i = checked_integer(int64_t(a.i) - op.k.i);
-                break;
-            case Code::subtract_lk:
-                dst.i = checked_long(int64_t(a.i) - op.k.i);
-                break;
-            case Code::multiply_ik:
-                dst.i = checked_integer(int64_t(a.i) * op.k.i);
-                break;
-            case Code::multiply_lk:
-                dst.i = checked_long(int64_t(a.i) * op.k.i);
-                break;
-            case Code::int_divide_ik:
-                dst.i = checked_integer(whole_quotient(a.i, op.k.i, false));
-                break;
-            case Code::int_divide_lk:
-                dst.i = checked_long(whole_quotient(a.i, op.k.i, false));
-                break;
-            case Code::mod_ik:
-                dst.i = checked_integer(whole_quotient(a.i, op.k.i, true));
-                break;
-            case Code::mod_lk:
-                dst.i = checked_long(whole_quotient(a.i, op.k.i, true));
-                break;
-            case Code::and_w:
-                dst.i = a.i & b.i;
-                break;
-            case Code::or_w:
-                dst.i = a.i | b.i;
-                break;
-            case Code::xor_w:
-                dst.i = a.i ^ b.i;
-                break;
-            case Code::eqv_w:
-                dst.i = ~(a.i ^ b.i);
-                break;
-            case Code::imp_w:
-                dst.i = ~a.i | b.i;
-                break;
-            case Code::compare_w:
-                dst.i = holds(op.relation, a.i, b.i) ? -1 : 0;
-                break;
-            case Code::compare_s:
-                dst.i = holds(op.relation, a.f, b.f) ? -1 : 0;
-                break;
-            case Code::compare_d:
-                dst.i = holds(op.relation, a.d, b.d) ? -1 : 0;
-                break;
-            case Code::negate_i:
-                dst.i = checked_integer(-int64_t(a.i));
-                break;
-            case Code::negate_l:
-                dst.i = checked_long(-int64_t(a.i));
-                break;
-            case Code::negate_s:
-                dst.f = -a.f;
-                break;
-            case Code::negate_d:
-                dst.d = -a.d;
-                break;
-            case Code::not_w:
-                dst.i = ~a.i;
-                break;
-            case Code::int_s:
-                dst.f = float(checked_double(std::floor(double(a.f))));
-                break;
-            case Code::int_d:
-                dst.d = checked_double(std::floor(a.d));
-                break;
-            case Code::fix_s:
-                dst.f = float(checked_double(std::trunc(double(a.f))));
-                break;
-            case Code::fix_d:
-                dst.d = checked_double(std::trunc(a.d));
-                break;
-            case Code::abs_i:
-                dst.i = a.i < 0 ? checked_integer(-int64_t(a.i)) : a.i;
-                break;
-            case Code::abs_l:
-                dst.i = a.i < 0 ? checked_long(-int64_t(a.i)) : a.i;
-                break;
-            case Code::abs_s:
-                dst.f = a.f < 0 ? -a.f : a.f;
-                break;
-            case Code::abs_d:
-                dst.d = a.d < 0 ? -a.d : a.d;
-                break;
-            case Code::sgn_w:
-                dst.i = a.i > 0 ? 1 : a.i < 0 ? -1 : 0;
-                break;
-            case Code::sgn_s:
-                dst.i = a.f > 0 ? 1 : a.f < 0 ? -1 : 0;
-                break;
-            case Code::sgn_d:
-                dst.i = a.d > 0 ? 1 : a.d < 0 ? -1 : 0;
-                break;
-            case Code::math_s:
-                dst.f = float(number_function(op.function, a.d, false));
-                break;
-            case Code::math_d:
-                dst.d = number_function(op.function, a.d, true);
-                break;
-        }
-    }
+    // A whole variable operand: INTEGER or LONG, as the operation's kind
+    // (`type`) tells.
+    const auto whole_variable = [&](const VmOp& op) -> int32_t {
+        const uint16_t where = address(op);
+        return op.type == Type::integer ? variable_at<int16_t>(where) : variable_at<int32_t>(where);
+    };
+    // The place of an element of a one-dimensional array, its subscript in `s`.
+    const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
+        const ArrayInfo* array = (op.local ? slots : globals_.data())[op.slot].array;
+        if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
+            fail(err::subscript_out_of_range);
+        const int64_t k = int64_t(s.i) - array->lower[0];
+        if (k < 0 || k >= array->extent[0]) [[unlikely]]
+            fail(err::subscript_out_of_range);
+        return {array->segment, uint16_t(array->element0 + uint32_t(k) * array->element_bytes)};
+    };
+    // The handlers, in the order of the codes: each ends by going straight
+    // to the next operation's, which spreads the dispatch over them all.
+#define QBRUN_VM_LABEL(name) &&do_##name,
+    static const void* const handlers[] = {QBRUN_VM_CODES(QBRUN_VM_LABEL)};
+#undef QBRUN_VM_LABEL
+    const VmOp* op = nullptr;
+    int32_t i = at;
+#define NEXT_OPERATION()                               \
+    do {                                               \
+        op = &ops[i++];                                \
+        goto* handlers[static_cast<size_t>(op->code)]; \
+    } while (false)
+#define JUMP_TO(target)   \
+    do {                  \
+        i = (target);     \
+        NEXT_OPERATION(); \
+    } while (false)
+    NEXT_OPERATION();
+
+do_statement:
+    // The duties of the statement: the step limit and the
+    // frontend's turn are due when the count's low bits are 0 or
+    // 1 (see execute), the rest while they are set.
+    frame.pc = op->target;
+    if (!op->compiled || duties_ || (steps_left_ & busy_step_mask) <= 1) return;
+    --steps_left_;
+    current_ = &code[size_t(op->target)];
+    NEXT_OPERATION();
+do_jump:
+    JUMP_TO(op->target);
+do_branch_w:
+    if ((r[op->a].i != 0) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_s:
+    if ((r[op->a].f != 0) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_d:
+    if ((r[op->a].d != 0) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_equal_w:
+    if ((r[op->a].i == r[op->b].i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_equal_k:
+    if ((r[op->a].i == op->k.i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_equal_v:
+    if ((r[op->a].i == whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_equal_s:
+    if ((r[op->a].f == r[op->b].f) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_equal_d:
+    if ((r[op->a].d == r[op->b].d) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_w:
+    if ((r[op->a].i < r[op->b].i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_k:
+    if ((r[op->a].i < op->k.i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_v:
+    if ((r[op->a].i < whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_s:
+    if ((r[op->a].f < r[op->b].f) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_d:
+    if ((r[op->a].d < r[op->b].d) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_equal_w:
+    if ((r[op->a].i <= r[op->b].i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_equal_k:
+    if ((r[op->a].i <= op->k.i) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_equal_v:
+    if ((r[op->a].i <= whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_equal_s:
+    if ((r[op->a].f <= r[op->b].f) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_branch_less_equal_d:
+    if ((r[op->a].d <= r[op->b].d) == op->sense) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_next_i:
+    if (next.operator()<int16_t>(*op)) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_next_l:
+    if (next.operator()<int32_t>(*op)) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_next_s:
+    if (next.operator()<float>(*op)) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_next_d:
+    if (next.operator()<double>(*op)) JUMP_TO(op->target);
+    NEXT_OPERATION();
+do_constant:
+    r[op->dst] = op->k;
+    NEXT_OPERATION();
+do_load_i:
+    r[op->dst].i = variable_at<int16_t>(address(*op));
+    NEXT_OPERATION();
+do_load_l:
+    r[op->dst].i = variable_at<int32_t>(address(*op));
+    NEXT_OPERATION();
+do_load_s:
+    r[op->dst].f = variable_at<float>(address(*op));
+    NEXT_OPERATION();
+do_load_d:
+    r[op->dst].d = variable_at<double>(address(*op));
+    NEXT_OPERATION();
+do_store_i:
+    set_variable_at<int16_t>(address(*op), int16_t(r[op->a].i));
+    NEXT_OPERATION();
+do_store_l:
+    set_variable_at<int32_t>(address(*op), r[op->a].i);
+    NEXT_OPERATION();
+do_store_s:
+    set_variable_at<float>(address(*op), r[op->a].f);
+    NEXT_OPERATION();
+do_store_d:
+    set_variable_at<double>(address(*op), r[op->a].d);
+    NEXT_OPERATION();
+do_element:
+    r[op->dst].place = element_at(*op, &r[op->a], slots);
+    NEXT_OPERATION();
+do_element_1:
+    r[op->dst].place = element_1(*op, r[op->a]);
+    NEXT_OPERATION();
+do_array_ready:
+    ready_array(*op, slots);
+    NEXT_OPERATION();
+do_load_element_i:
+    r[op->dst].i = element_value<int16_t>(r[op->a].place);
+    NEXT_OPERATION();
+do_load_element_l:
+    r[op->dst].i = element_value<int32_t>(r[op->a].place);
+    NEXT_OPERATION();
+do_load_element_s:
+    r[op->dst].f = element_value<float>(r[op->a].place);
+    NEXT_OPERATION();
+do_load_element_d:
+    r[op->dst].d = element_value<double>(r[op->a].place);
+    NEXT_OPERATION();
+do_store_element_i:
+    set_element_value<int16_t>(r[op->a].place, int16_t(r[op->b].i));
+    NEXT_OPERATION();
+do_store_element_l:
+    set_element_value<int32_t>(r[op->a].place, r[op->b].i);
+    NEXT_OPERATION();
+do_store_element_s:
+    set_element_value<float>(r[op->a].place, r[op->b].f);
+    NEXT_OPERATION();
+do_store_element_d:
+    set_element_value<double>(r[op->a].place, r[op->b].d);
+    NEXT_OPERATION();
+do_load_element_1_i:
+    r[op->dst].i = element_value<int16_t>(element_1(*op, r[op->a]));
+    NEXT_OPERATION();
+do_load_element_1_l:
+    r[op->dst].i = element_value<int32_t>(element_1(*op, r[op->a]));
+    NEXT_OPERATION();
+do_load_element_1_s:
+    r[op->dst].f = element_value<float>(element_1(*op, r[op->a]));
+    NEXT_OPERATION();
+do_load_element_1_d:
+    r[op->dst].d = element_value<double>(element_1(*op, r[op->a]));
+    NEXT_OPERATION();
+do_store_element_1_i:
+    set_element_value<int16_t>(element_1(*op, r[op->a]), int16_t(r[op->b].i));
+    NEXT_OPERATION();
+do_store_element_1_l:
+    set_element_value<int32_t>(element_1(*op, r[op->a]), r[op->b].i);
+    NEXT_OPERATION();
+do_store_element_1_s:
+    set_element_value<float>(element_1(*op, r[op->a]), r[op->b].f);
+    NEXT_OPERATION();
+do_store_element_1_d:
+    set_element_value<double>(element_1(*op, r[op->a]), r[op->b].d);
+    NEXT_OPERATION();
+do_evaluate:
+    evaluate_into(r[op->dst], *op);
+    NEXT_OPERATION();
+do_long_to_integer:
+    r[op->dst].i = checked_integer(r[op->a].i);
+    NEXT_OPERATION();
+do_whole_to_single:
+    r[op->dst].f = float(r[op->a].i);
+    NEXT_OPERATION();
+do_whole_to_double:
+    r[op->dst].d = r[op->a].i;
+    NEXT_OPERATION();
+do_single_to_double:
+    r[op->dst].d = r[op->a].f;
+    NEXT_OPERATION();
+do_double_to_single:
+    r[op->dst].f = checked_single(r[op->a].d);
+    NEXT_OPERATION();
+do_single_to_long:
+    r[op->dst].i = round_to_long(r[op->a].f);
+    NEXT_OPERATION();
+do_double_to_long:
+    r[op->dst].i = round_to_long(r[op->a].d);
+    NEXT_OPERATION();
+do_single_to_integer:
+    r[op->dst].i = checked_integer(round_to_long(r[op->a].f));
+    NEXT_OPERATION();
+do_double_to_integer:
+    r[op->dst].i = checked_integer(round_to_long(r[op->a].d));
+    NEXT_OPERATION();
+do_add_i:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + r[op->b].i);
+    NEXT_OPERATION();
+do_add_l:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) + r[op->b].i);
+    NEXT_OPERATION();
+do_add_s:
+    r[op->dst].f = checked_single(r[op->a].f + r[op->b].f);
+    NEXT_OPERATION();
+do_add_d:
+    r[op->dst].d = checked_double(r[op->a].d + r[op->b].d);
+    NEXT_OPERATION();
+do_subtract_i:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - r[op->b].i);
+    NEXT_OPERATION();
+do_subtract_l:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) - r[op->b].i);
+    NEXT_OPERATION();
+do_subtract_s:
+    r[op->dst].f = checked_single(r[op->a].f - r[op->b].f);
+    NEXT_OPERATION();
+do_subtract_d:
+    r[op->dst].d = checked_double(r[op->a].d - r[op->b].d);
+    NEXT_OPERATION();
+do_multiply_i:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * r[op->b].i);
+    NEXT_OPERATION();
+do_multiply_l:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) * r[op->b].i);
+    NEXT_OPERATION();
+do_multiply_s:
+    r[op->dst].f = checked_single(r[op->a].f * r[op->b].f);
+    NEXT_OPERATION();
+do_multiply_d:
+    r[op->dst].d = checked_double(r[op->a].d * r[op->b].d);
+    NEXT_OPERATION();
+do_divide_s:
+    if (r[op->b].f == 0) fail(err::division_by_zero);
+    r[op->dst].f = checked_single(double(r[op->a].f) / double(r[op->b].f));
+    NEXT_OPERATION();
+do_divide_d:
+    if (r[op->b].d == 0) fail(err::division_by_zero);
+    r[op->dst].d = checked_double(r[op->a].d / r[op->b].d);
+    NEXT_OPERATION();
+do_int_divide_i:
+    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, false));
+    NEXT_OPERATION();
+do_int_divide_l:
+    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, false));
+    NEXT_OPERATION();
+do_mod_i:
+    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, true));
+    NEXT_OPERATION();
+do_mod_l:
+    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, true));
+    NEXT_OPERATION();
+do_power_s:
+do_power_d : {
+    if (r[op->a].d == 0 && r[op->b].d < 0) fail(err::division_by_zero);
+    const double v = std::pow(r[op->a].d, r[op->b].d);
+    if (std::isnan(v)) fail(err::illegal_function_call);
+    if (op->code == Code::power_d)
+        r[op->dst].d = checked_double(v);
+    else
+        r[op->dst].f = checked_single(v);
+    NEXT_OPERATION();
+}
+do_add_iv:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + whole_variable(*op));
+    NEXT_OPERATION();
+do_add_lv:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) + whole_variable(*op));
+    NEXT_OPERATION();
+do_subtract_iv:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - whole_variable(*op));
+    NEXT_OPERATION();
+do_subtract_lv:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) - whole_variable(*op));
+    NEXT_OPERATION();
+do_multiply_iv:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * whole_variable(*op));
+    NEXT_OPERATION();
+do_multiply_lv:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) * whole_variable(*op));
+    NEXT_OPERATION();
+do_add_ik:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + op->k.i);
+    NEXT_OPERATION();
+do_add_lk:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) + op->k.i);
+    NEXT_OPERATION();
+do_subtract_ik:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - op->k.i);
+    NEXT_OPERATION();
+do_subtract_lk:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) - op->k.i);
+    NEXT_OPERATION();
+do_multiply_ik:
+    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * op->k.i);
+    NEXT_OPERATION();
+do_multiply_lk:
+    r[op->dst].i = checked_long(int64_t(r[op->a].i) * op->k.i);
+    NEXT_OPERATION();
+do_int_divide_ik:
+    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, false));
+    NEXT_OPERATION();
+do_int_divide_lk:
+    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, false));
+    NEXT_OPERATION();
+do_mod_ik:
+    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, true));
+    NEXT_OPERATION();
+do_mod_lk:
+    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, true));
+    NEXT_OPERATION();
+do_and_w:
+    r[op->dst].i = r[op->a].i & r[op->b].i;
+    NEXT_OPERATION();
+do_or_w:
+    r[op->dst].i = r[op->a].i | r[op->b].i;
+    NEXT_OPERATION();
+do_xor_w:
+    r[op->dst].i = r[op->a].i ^ r[op->b].i;
+    NEXT_OPERATION();
+do_eqv_w:
+    r[op->dst].i = ~(r[op->a].i ^ r[op->b].i);
+    NEXT_OPERATION();
+do_imp_w:
+    r[op->dst].i = ~r[op->a].i | r[op->b].i;
+    NEXT_OPERATION();
+do_compare_w:
+    r[op->dst].i = holds(op->relation, r[op->a].i, r[op->b].i) ? -1 : 0;
+    NEXT_OPERATION();
+do_compare_s:
+    r[op->dst].i = holds(op->relation, r[op->a].f, r[op->b].f) ? -1 : 0;
+    NEXT_OPERATION();
+do_compare_d:
+    r[op->dst].i = holds(op->relation, r[op->a].d, r[op->b].d) ? -1 : 0;
+    NEXT_OPERATION();
+do_negate_i:
+    r[op->dst].i = checked_integer(-int64_t(r[op->a].i));
+    NEXT_OPERATION();
+do_negate_l:
+    r[op->dst].i = checked_long(-int64_t(r[op->a].i));
+    NEXT_OPERATION();
+do_negate_s:
+    r[op->dst].f = -r[op->a].f;
+    NEXT_OPERATION();
+do_negate_d:
+    r[op->dst].d = -r[op->a].d;
+    NEXT_OPERATION();
+do_not_w:
+    r[op->dst].i = ~r[op->a].i;
+    NEXT_OPERATION();
+do_int_s:
+    r[op->dst].f = float(checked_double(std::floor(double(r[op->a].f))));
+    NEXT_OPERATION();
+do_int_d:
+    r[op->dst].d = checked_double(std::floor(r[op->a].d));
+    NEXT_OPERATION();
+do_fix_s:
+    r[op->dst].f = float(checked_double(std::trunc(double(r[op->a].f))));
+    NEXT_OPERATION();
+do_fix_d:
+    r[op->dst].d = checked_double(std::trunc(r[op->a].d));
+    NEXT_OPERATION();
+do_abs_i:
+    r[op->dst].i = r[op->a].i < 0 ? checked_integer(-int64_t(r[op->a].i)) : r[op->a].i;
+    NEXT_OPERATION();
+do_abs_l:
+    r[op->dst].i = r[op->a].i < 0 ? checked_long(-int64_t(r[op->a].i)) : r[op->a].i;
+    NEXT_OPERATION();
+do_abs_s:
+    r[op->dst].f = r[op->a].f < 0 ? -r[op->a].f : r[op->a].f;
+    NEXT_OPERATION();
+do_abs_d:
+    r[op->dst].d = r[op->a].d < 0 ? -r[op->a].d : r[op->a].d;
+    NEXT_OPERATION();
+do_sgn_w:
+    r[op->dst].i = r[op->a].i > 0 ? 1 : r[op->a].i < 0 ? -1 : 0;
+    NEXT_OPERATION();
+do_sgn_s:
+    r[op->dst].i = r[op->a].f > 0 ? 1 : r[op->a].f < 0 ? -1 : 0;
+    NEXT_OPERATION();
+do_sgn_d:
+    r[op->dst].i = r[op->a].d > 0 ? 1 : r[op->a].d < 0 ? -1 : 0;
+    NEXT_OPERATION();
+do_math_s:
+    r[op->dst].f = float(number_function(op->function, r[op->a].d, false));
+    NEXT_OPERATION();
+do_math_d:
+    r[op->dst].d = number_function(op->function, r[op->a].d, true);
+    NEXT_OPERATION();
+#undef NEXT_OPERATION
+#undef JUMP_TO
 }
 
 }  // namespace qbkit::qbrun
