@@ -190,7 +190,7 @@ class Interpreter {
     void erase(ArrayInfo* array);  // ERASE; an array never dimensioned is left alone
     void clear();
     // The bounds of a DIM or REDIM: pairs of lower bound (null for 0) and upper bound.
-    std::vector<Bounds> bounds_of(const std::vector<ExprPtr>& pairs);
+    std::vector<Bounds> bounds_of(const ExprList& pairs);
     void allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bounds);
     // The element `index` places after the first, in memory order.
     static Place element_at(const ArrayInfo& a, uint32_t index) {
@@ -405,9 +405,9 @@ class Interpreter {
     FrameStore<Slot> slot_store_;
     FrameStore<Value> hidden_store_;
     void call(const Instr& in);
-    Value call_procedure(int procedure, const std::vector<ExprPtr>& args);
+    Value call_procedure(int procedure, const ExprList& args);
     // Works out the arguments into the new frame's slots and copies_.
-    void take_arguments(const Procedure& p, const std::vector<ExprPtr>& args, Activation& frame,
+    void take_arguments(const Procedure& p, const ExprList& args, Activation& frame,
                         uint32_t& frame_bytes);
     void call_library(const Instr& in);
 
