@@ -1,15 +1,19 @@
 // $INCLUDE and CHAIN on any program, with a tree planted outside the drive:
 // nothing outside may be opened, listed, created or changed. The input is
 // up to three texts parted by NUL bytes: the program, NEXT.BAS (which it
-// may CHAIN) and SUB\INC.BI (which either may include). Drive C also holds
-// links to the outside tree (a file, a folder and ".."), the program's
-// INCLUDE variable names folders inside and outside, and the outside tree
-// holds files under the names a program would reach for. The kernel reports
-// every open of an outside entry (inotify), so that a read is seen however
-// its text would have been used.
+// may CHAIN) and SUB\INC.BI (which either may include); "%HOST%" in any of
+// them stands for the scratch folder's host path from the host's root, in
+// DOS form, so that a name may also try the host's root. The scratch folder
+// holds drive C and, beside it, the outside tree (OUTSIDE, with files under
+// the names a program would reach for); drive C also holds links to the
+// tree (a file, a folder and ".."), and the program's INCLUDE variable
+// names folders inside and outside. The kernel reports every open of an
+// entry outside the drive (inotify), so that a read is seen however its
+// text would have been used.
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +21,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "fuzz/program_run.h"
 #include "fuzz/sandbox.h"
@@ -36,71 +40,104 @@ namespace {
 
 constexpr uint64_t step_limit = 100'000;
 constexpr std::string_view outside_text = "PRINT \"outside\"\r\n";
-// What any outside entry reports when something opens, reads, lists or changes it.
-constexpr uint32_t outside_events = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CREATE |
-                                    IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                    IN_MOVE_SELF;
+constexpr std::string_view host_marker = "%HOST%";
+constexpr const char* drive_folder = "C";
+constexpr const char* outside_folder = "OUTSIDE";
+// What an entry reports when something opens, reads, lists or changes it.
+constexpr uint32_t touching_events = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CREATE |
+                                     IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                     IN_MOVE_SELF;
 
 void write_file(const fs::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
-// The outside tree, beside drive C in the scratch folder, made once: a
-// file under every name the drive's links and INCLUDE lead to.
-fs::path outside_tree() {
-    static const fs::path outside = [] {
-        fs::path path = fuzz::outside_folder();
-        fs::create_directories(path / "DEEP");
-        for (const char* name : {"SECRET.BI", "NEXT.BAS", "INC.BI", "QB.BI", "DEEP/DEEP.BI"})
-            write_file(path / name, outside_text);
-        return path;
-    }();
-    return outside;
+// The outside tree: a file under every name the drive's links, INCLUDE and
+// a name through ".." or the host's root lead to.
+void plant_outside(const fs::path& outside) {
+    fs::create_directories(outside / "DEEP");
+    for (const char* name : {"SECRET.BI", "NEXT.BAS", "INC.BI", "QB.BI", "DEEP/DEEP.BI"})
+        write_file(outside / name, outside_text);
 }
 
-// Watches of every folder and file of the outside tree.
-class OutsideWatch {
-  public:
-    OutsideWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        fuzz::require(fd_ >= 0);
-        const fs::path outside = outside_tree();
-        fuzz::require(::inotify_add_watch(fd_, outside.c_str(), outside_events) >= 0);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside))
-            fuzz::require(::inotify_add_watch(fd_, entry.path().c_str(), outside_events) >= 0);
-    }
-    ~OutsideWatch() { ::close(fd_); }
-    OutsideWatch(const OutsideWatch&) = delete;
-    OutsideWatch& operator=(const OutsideWatch&) = delete;
+// Drive C: SUB with INC.BI, NEXT.BAS, and the links out.
+void plant_drive(const fs::path& c, std::string_view next, std::string_view include) {
+    fs::create_directories(c / "SUB");
+    write_file(c / "NEXT.BAS", next);
+    write_file(c / "SUB" / "INC.BI", include);
+    const fs::path outside = fs::path("..") / outside_folder;
+    fs::create_symlink(outside / "SECRET.BI", c / "LEAK.BI");
+    fs::create_directory_symlink(outside, c / "OUT");
+    fs::create_directory_symlink("..", c / "UP");
+    fs::create_directory_symlink(fs::path("..") / outside, c / "SUB" / "ABSOLUTE");
+}
 
-    // Whether anything touched the tree since the last call.
+// The kernel's reports on some entries, from when it is made: whether
+// anything touched them. Events on the child named `ignored` of a watched
+// folder (the drive, which a run may use as it likes) do not count.
+class Watch {
+  public:
+    Watch(const std::vector<fs::path>& entries, std::string ignored = {})
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), ignored_(std::move(ignored)) {
+        fuzz::require(fd_ >= 0);
+        for (const fs::path& entry : entries)
+            fuzz::require(::inotify_add_watch(fd_, entry.c_str(), touching_events) >= 0);
+    }
+    ~Watch() { ::close(fd_); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    // Whether an event other than the ignored child's came. A queue that
+    // overflowed counts only where nothing is ignored: there every event
+    // is a touch, and the drive's own may fill the other's queue.
     bool touched() {
-        std::array<char, 4096> events{};
+        alignas(inotify_event) std::array<char, 4096> buffer{};
         bool any = false;
-        while (::read(fd_, events.data(), events.size()) > 0) any = true;
+        ssize_t length = 0;
+        while ((length = ::read(fd_, buffer.data(), buffer.size())) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                const std::string_view name = event->len ? event->name : "";
+                if (event->mask & IN_Q_OVERFLOW)
+                    any = any || ignored_.empty();
+                else if (!(event->mask & IN_IGNORED) && (ignored_.empty() || name != ignored_))
+                    any = true;
+            }
+        }
         return any;
     }
 
   private:
     int fd_ = -1;
+    std::string ignored_;
 };
 
-OutsideWatch& watch() {
-    static OutsideWatch outside;
-    return outside;
+// Every folder and file of the tree at `root`, `root` too.
+std::vector<fs::path> tree(const fs::path& root) {
+    std::vector<fs::path> entries = {root};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        entries.push_back(entry.path());
+    return entries;
 }
 
-// Drive C (the scratch folder, just emptied): SUB with INC.BI, NEXT.BAS,
-// and the links out.
-void plant_drive(const fs::path& c, std::string_view next, std::string_view include) {
-    fs::create_directories(c / "SUB");
-    write_file(c / "NEXT.BAS", next);
-    write_file(c / "SUB" / "INC.BI", include);
-    const fs::path outside = outside_tree();
-    std::error_code ignored;
-    fs::create_symlink(outside / "SECRET.BI", c / "LEAK.BI", ignored);
-    fs::create_directory_symlink(outside, c / "OUT", ignored);
-    fs::create_directory_symlink("..", c / "UP", ignored);
-    fs::create_directory_symlink(outside, c / "SUB" / "ABSOLUTE", ignored);
+// The text with each "%HOST%" made `host`.
+std::string with_host(std::string_view text, std::string_view host) {
+    std::string out;
+    for (size_t at = 0;;) {
+        const size_t found = text.find(host_marker, at);
+        out += text.substr(at, found - at);
+        if (found == std::string_view::npos) return out;
+        out += host;
+        at = found + host_marker.size();
+    }
+}
+
+// `folder` from the host's root in DOS form: "dev\shm\qbkit-fuzz-12".
+std::string dos_form(const fs::path& folder) {
+    std::string text = folder.relative_path().string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
 }
 
 // Up to three NUL-parted texts of the input.
@@ -135,12 +172,20 @@ void run(platform::PcConfig config, std::string_view source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto [source, next, include] = parts(fuzz::input_text(data, size));
     platform::PcConfig config = fuzz::sandbox_config();
-    config.environment = {"INCLUDE=C:\\SUB;C:\\OUT;C:\\..\\outside;C:\\UP\\outside"};
-    plant_drive(config.drives.front().folder, next, include);
-    watch().touched();  // what planting did
-    run(std::move(config), source);
-    fuzz::require(!watch().touched());
+    const fs::path scratch = config.drives.front().folder;
+    const fs::path c = scratch / drive_folder, outside = scratch / outside_folder;
+    const std::string host = dos_form(scratch);
+    const auto [source, next, include] = parts(fuzz::input_text(data, size));
+    plant_outside(outside);
+    plant_drive(c, with_host(next, host), with_host(include, host));
+    config.drives = {{'C', c}};
+    config.environment = {"INCLUDE=C:\\SUB;C:\\OUT;C:\\..\\OUTSIDE;C:\\UP\\OUTSIDE;\\" + host +
+                          "\\OUTSIDE"};
+    Watch outside_tree(tree(outside));
+    Watch beside_the_drive({scratch}, drive_folder);
+    run(std::move(config), with_host(source, host));
+    fuzz::require(!outside_tree.touched());
+    fuzz::require(!beside_the_drive.touched());
     return 0;
 }

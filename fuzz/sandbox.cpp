@@ -18,38 +18,29 @@ fs::path scratch_parent() {
     return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
 }
 
-void remove_scratch_folders();
+void remove_scratch_folder();
 
-fs::path made_folder(const std::string& suffix) {
-    fs::path path = scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()) + suffix);
+fs::path made_folder() {
+    fs::path path = scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()));
     fs::create_directories(path);
     return path;
 }
 
 const fs::path& scratch_folder() {
     static const fs::path folder = [] {
-        fs::path path = made_folder("");
-        std::atexit(remove_scratch_folders);
+        fs::path path = made_folder();
+        std::atexit(remove_scratch_folder);
         return path;
     }();
     return folder;
 }
 
-void remove_scratch_folders() {
+void remove_scratch_folder() {
     std::error_code ignored;
     fs::remove_all(scratch_folder(), ignored);
-    fs::remove_all(outside_folder(), ignored);
 }
 
 }  // namespace
-
-const fs::path& outside_folder() {
-    static const fs::path folder = [] {
-        scratch_folder();  // its removal at exit is set up with the scratch folder's
-        return made_folder("-outside");
-    }();
-    return folder;
-}
 
 platform::PcConfig sandbox_config(std::string command_tail) {
     platform::PcConfig config;

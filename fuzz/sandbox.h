@@ -24,11 +24,6 @@ namespace qbkit::fuzz {
 // the first call and emptied at every call; removed when the process exits.
 const std::filesystem::path& empty_scratch_folder();
 
-// A folder beside the scratch folder and outside every drive, for targets
-// that plant there what a program must never reach; removed when the
-// process exits.
-const std::filesystem::path& outside_folder();
-
 // Writes `bytes` to the scratch folder as `name`.
 void write_scratch_file(const std::string& name, std::string_view bytes);
 

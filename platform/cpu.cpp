@@ -43,8 +43,18 @@ constexpr uint8_t aam_opcode          = 0xD4;  // AAM imm8: AL / imm8
 constexpr uint8_t group3_word_opcode  = 0xF7;  // TEST, NOT, NEG, MUL, IMUL, DIV, IDIV r/m16
 constexpr uint8_t idiv_reg_field      = 7;     // ... IDIV in its ModRM's reg field
 constexpr uint8_t operand_size_prefix = 0x66;
+constexpr uint8_t address_size_prefix = 0x67;
+constexpr uint8_t repne_prefix        = 0xF2;
+constexpr uint8_t rep_prefix          = 0xF3;
 constexpr uint16_t most_prefixes      = 14;    // an instruction is at most 15 bytes
 // clang-format on
+
+// The string instructions, which a REP prefix repeats CX (or ECX) times:
+// INS, OUTS (6Ch-6Fh), MOVS, CMPS (A4h-A7h), STOS, LODS, SCAS (AAh-AFh).
+constexpr bool is_string_opcode(uint8_t opcode) {
+    return (opcode >= 0x6C && opcode <= 0x6F) || (opcode >= 0xA4 && opcode <= 0xA7) ||
+           (opcode >= 0xAA && opcode <= 0xAF);
+}
 
 // The saved flags of an INT lie above the return address it pushed.
 constexpr uint16_t saved_flags_from_sp = 4;
@@ -181,6 +191,7 @@ struct Cpu::Run {
 
     static int code(x86emu_t* emu) {
         Run& run = of(emu);
+        run.count_repetitions();
         const uint16_t cs = emu->x86.R_CS, ip = emu->x86.R_IP;
         run.at_cs = cs, run.at_ip = ip;
         if (Trace* trace = run.pc.trace()) run.trace_interrupt_flag(*trace, cs, ip);
@@ -189,37 +200,85 @@ struct Cpu::Run {
             return 1;
         }
         if (const auto vector = run.pc.service_at(cs, ip)) return run.serve(*vector) ? 0 : 1;
-        if (run.divides_on_the_host(cs, ip)) {
+        const Opening opening = run.opening(cs, ip);
+        if (run.divides_on_the_host(opening)) {
             run.stop = CpuStop::divide_error;
             run.exception = divide_error_vector;
             return 1;
         }
-        return 0;
+        return run.begin_repeats(opening) ? 0 : 1;
     }
 
-    // Whether the instruction at cs:ip is one whose emulation divides on the
-    // host in a way that traps there, which would end the whole program:
-    // libx86emu leaves AAM 0 and a 16- or 32-bit IDIV of the least dividend
-    // (DX:AX = 8000:0000h, whose quotient never fits) to the host's divide.
-    // On the x86 each is a divide error, and here it is one before it runs.
-    bool divides_on_the_host(uint16_t cs, uint16_t ip) const {
-        const Memory& memory = pc.memory();
+    // The start of the instruction at cs:ip: its opcode past any prefixes,
+    // the byte after it, and what the prefixes say.
+    struct Opening {
+        uint8_t opcode = 0, next = 0;
         bool operand32 = false;  // real mode: 16-bit unless a 66h prefix says otherwise
+        bool address32 = false;  // ... and a 67h prefix for the addresses and the count
+        bool repeated = false;   // REP, REPE or REPNE
+    };
+    Opening opening(uint16_t cs, uint16_t ip) const {
+        const Memory& memory = pc.memory();
+        Opening out;
         for (uint16_t at = ip;; ++at) {
             const uint8_t opcode = memory.read8(cs, at);
-            if (is_prefix(opcode)) {
-                if (opcode == operand_size_prefix) operand32 = true;
-                if (at - ip >= most_prefixes) return false;
-                continue;
+            if (!is_prefix(opcode) || at - ip >= most_prefixes) {
+                out.opcode = opcode;
+                out.next = memory.read8(cs, uint16_t(at + 1));
+                return out;
             }
-            const uint8_t next = memory.read8(cs, uint16_t(at + 1));
-            if (opcode == aam_opcode) return next == 0;
-            if (opcode != group3_word_opcode || (next >> 3 & 7) != idiv_reg_field) return false;
-            const auto& x = emu->x86;
-            return operand32 ? x.R_EDX == 0x80000000u && x.R_EAX == 0
-                             : x.R_DX == 0x8000 && x.R_AX == 0;
+            out.operand32 = out.operand32 || opcode == operand_size_prefix;
+            out.address32 = out.address32 || opcode == address_size_prefix;
+            out.repeated = out.repeated || opcode == rep_prefix || opcode == repne_prefix;
         }
     }
+
+    // Whether the instruction is one whose emulation divides on the host in
+    // a way that traps there, which would end the whole program: libx86emu
+    // leaves AAM 0 and a 16- or 32-bit IDIV of the least dividend (DX:AX =
+    // 8000:0000h, whose quotient never fits) to the host's divide. On the
+    // x86 each is a divide error, and here it is one before it runs.
+    bool divides_on_the_host(const Opening& at) const {
+        if (at.opcode == aam_opcode) return at.next == 0;
+        if (at.opcode != group3_word_opcode || (at.next >> 3 & 7) != idiv_reg_field) return false;
+        const auto& x = emu->x86;
+        return at.operand32 ? x.R_EDX == 0x80000000u && x.R_EAX == 0
+                            : x.R_DX == 0x8000 && x.R_AX == 0;
+    }
+
+    // --- the budget: every step counted on the emulator's instruction
+    // counter, which the run stops at. libx86emu counts a repeated string
+    // instruction once however many times it repeats, and a built-in
+    // service not at all; both are counted here for the work they do.
+    uint64_t steps_left() const {
+        const uint64_t done = emu->x86.R_TSC;
+        return emu->max_instr > done ? emu->max_instr - done : 0;
+    }
+    void spend(uint64_t steps) { emu->x86.R_TSC += steps; }
+
+    // A repeated string instruction about to run: its count is what it may
+    // do, and one whose count the budget cannot pay is stopped before it
+    // starts (an ECX of 4 billion would otherwise run for minutes).
+    bool begin_repeats(const Opening& at) {
+        if (!at.repeated || !is_string_opcode(at.opcode)) return true;
+        repeating_address32 = at.address32;
+        const uint32_t count = repeat_count();
+        if (count > steps_left()) {
+            stop = CpuStop::step_budget;
+            return false;
+        }
+        repeats_from = count;
+        return true;
+    }
+    // The repetitions the last one made (the count it used up; REPE and
+    // REPNE may end early), less the one step it was counted as.
+    void count_repetitions() {
+        if (!repeats_from) return;
+        const uint32_t made = *repeats_from - repeat_count();
+        repeats_from.reset();
+        if (made > 1) spend(made - 1);
+    }
+    uint32_t repeat_count() const { return repeating_address32 ? emu->x86.R_ECX : emu->x86.R_CX; }
     static constexpr bool is_prefix(uint8_t byte) {
         switch (byte) {
             case 0x26:
@@ -259,10 +318,14 @@ struct Cpu::Run {
         store(regs);
         regs.if_ = (saved & flag_if) != 0;  // the caller's, as a call from C++ has it
         bool ok = false;
+        const uint64_t stored_before = memory.video_stores();
         guarded([&] {
             pc.interrupt(vector, regs);
             ok = true;
         });
+        // What the service put on the screen is what the BIOS's own
+        // instructions would have spent their steps on: a step a byte.
+        spend(memory.video_stores() - stored_before);
         if (!ok) return false;
         load_general(regs);
         const uint16_t returned = uint16_t((saved & ~(flag_cf | flag_zf)) |
@@ -309,6 +372,7 @@ struct Cpu::Run {
         running = true;
         stop.reset();
         failure = nullptr;
+        repeats_from.reset();
         load(regs);
         x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, cs);
         emu->x86.R_EIP = ip;
@@ -340,10 +404,12 @@ struct Cpu::Run {
     Pc& pc;
     x86emu_t* emu;
     bool running = false;
-    std::optional<CpuStop> stop;    // set by the callback that stopped the run
-    uint8_t exception = 0;          // the vector of the exception that stopped it
-    uint16_t at_cs = 0, at_ip = 0;  // the instruction begun last
-    std::exception_ptr failure;     // thrown by a service or device inside the run
+    std::optional<CpuStop> stop;           // set by the callback that stopped the run
+    uint8_t exception = 0;                 // the vector of the exception that stopped it
+    uint16_t at_cs = 0, at_ip = 0;         // the instruction begun last
+    std::exception_ptr failure;            // thrown by a service or device inside the run
+    std::optional<uint32_t> repeats_from;  // the count of the string instruction begun last
+    bool repeating_address32 = false;      // ... which is ECX, not CX
 };
 
 Cpu::Cpu(Pc& pc) : pc_(pc), run_(std::make_unique<Run>(pc)) {}
@@ -356,6 +422,10 @@ CpuOutcome Cpu::call_far(Regs& regs, uint16_t segment, uint16_t offset,
     run_->push(regs, return_segment);
     run_->push(regs, return_offset);
     return run_->execute(regs, segment, offset, step_budget_);
+}
+
+void Cpu::spend(uint64_t steps) {
+    if (run_->running) run_->spend(steps);
 }
 
 CpuOutcome Cpu::interrupt(uint8_t vector, Regs& regs) {

@@ -6,7 +6,10 @@
 // instructions are libx86emu's (a 386 in real mode, so 8086 and 80286 code
 // runs as it did). Nothing can run away with the host: a run ends at the
 // return address, at a processor exception, at HLT, or after its budget of
-// instructions.
+// steps. A step is an instruction, a repetition of a repeated string
+// instruction, or what a built-in service did in the BIOS's stead (a byte
+// it stored into video memory, a round of a loop over a count the code set),
+// so that no step costs the host much more than another.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +27,7 @@ class Pc;
 
 enum class CpuStop {
     returned,        // back at the return address the run began with
-    step_budget,     // ran its budget of instructions without returning
+    step_budget,     // ran its budget of steps without returning
     invalid_opcode,  // an instruction the processor does not have (exception 6)
     divide_error,    // DIV or IDIV by zero, or a quotient too large (exception 0)
     halted,          // HLT, which nothing here would ever wake
@@ -35,7 +38,7 @@ struct CpuOutcome {
     CpuStop stop = CpuStop::returned;
     uint16_t cs = 0, ip = 0;  // the instruction at fault, the HLT, or else the next to run
     uint8_t exception = 0;    // the exception's vector, for CpuStop::exception
-    uint64_t steps = 0;       // instructions executed
+    uint64_t steps = 0;       // steps made: instructions, repetitions, services' stores
     uint16_t flags = 0;       // the whole flags register as the run left it
 };
 
@@ -63,7 +66,9 @@ class Cpu {
     Cpu(const Cpu&) = delete;
     Cpu& operator=(const Cpu&) = delete;
 
-    // Instructions a run may execute before it is stopped.
+    // Steps a run may make before it is stopped. A repeated string
+    // instruction whose count is more than the steps left stops the run
+    // before it starts.
     void set_step_budget(uint64_t steps) { step_budget_ = steps; }
 
     // A far call of segment:offset: `pushed` is pushed word by word in order
@@ -78,6 +83,10 @@ class Cpu {
     // the built-in service where none did. `regs` are then as the handler
     // left them.
     CpuOutcome interrupt(uint8_t vector, Regs& regs);
+
+    // While a run is on, `steps` more against its budget (the work of a
+    // built-in service it called); nothing between runs.
+    void spend(uint64_t steps);
 
   private:
     struct Run;  // libx86emu's state and one run's bookkeeping (cpu.cpp)

@@ -259,6 +259,97 @@ TEST_F(CpuTest, DividesThatFitRunAsTheyDo) {
     EXPECT_EQ(regs.ax, 0x0507);
 }
 
+// A repeated string instruction counts a step for each repetition it made,
+// and one whose count the budget cannot pay stops the run before it starts.
+struct RepeatCase {
+    const char* name;
+    std::vector<uint8_t> code;
+    CpuStop stop;
+    uint64_t steps;
+    uint16_t ip;  // where it stopped, when it did not return
+};
+
+// clang-format off
+const RepeatCase repeat_cases[] = {
+//   name                 code                                        stop                   steps  ip
+    // mov cx, 500; xor di, di; rep stosb; retf
+    {"rep_stosb",         {0xB9, 0xF4, 0x01, 0x31, 0xFF, 0xF3, 0xAA,
+                           0xCB},                                     CpuStop::returned,     503,   0},
+    // mov al, 'X'; mov cx, 500; xor di, di; repne scasb; retf: finds the X at ES:0005
+    {"repne_scasb_finds", {0xB0, 'X', 0xB9, 0xF4, 0x01, 0x31, 0xFF,
+                           0xF2, 0xAE, 0xCB},                         CpuStop::returned,     10,    0},
+    // mov cx, 0FFFFh; xor di, di; rep stosb: more than the budget
+    {"rep_beyond_budget", {0xB9, 0xFF, 0xFF, 0x31, 0xFF, 0xF3, 0xAA,
+                           0xCB},                                     CpuStop::step_budget,  2,     5},
+    // mov ecx, 0FFFFFFFFh; xor di, di; a32 rep stosb: four billion, never begun
+    {"rep_ecx_beyond",    {0x66, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF, 0x31, 0xFF,
+                           0x67, 0xF3, 0xAA, 0xCB},                   CpuStop::step_budget,  2,     8},
+};
+// clang-format on
+
+void PrintTo(const RepeatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CpuRepeats : public CpuTest, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(CpuRepeats, CountEachRepetitionAsAStep) {
+    constexpr uint64_t budget = 1000;
+    constexpr uint16_t found_at = 5;
+    pc.memory().write8(stack_segment, found_at, 'X');
+    pc.processor().set_step_budget(budget);
+    const CpuOutcome out = call(GetParam().code);
+    EXPECT_EQ(out.stop, GetParam().stop);
+    EXPECT_EQ(out.steps, GetParam().steps);
+    if (GetParam().stop == CpuStop::step_budget) {
+        EXPECT_EQ(out.cs, code_segment);
+        EXPECT_EQ(out.ip, GetParam().ip);
+        EXPECT_EQ(pc.memory().read8(stack_segment, 0), 0);  // nothing stored
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CpuRepeats, testing::ValuesIn(repeat_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A service reached from the code counts a step for each byte it stored
+// into video memory: a loop of INT 21h 09h over a string of 65,535 NULs
+// (no "$" ends it) stops after its first call, not after thousands of them,
+// each printing 819 lines and scrolling the screen for each.
+TEST_F(CpuTest, AServiceCountsTheBytesItStoredOnScreenAsSteps) {
+    constexpr uint64_t budget = 20'000;
+    constexpr uint64_t lines_of_one_call = 0xFFFF / 80 + 1;
+    pc.processor().set_step_budget(budget);
+    regs.dx = 0;  // DS:DX: the zeroed stack segment
+    const uint64_t scrolls_before = pc.memory().scrolls();
+    const CpuOutcome out = call({
+        0xB4, 0x09,  // mov ah, 09h
+        0xCD, 0x21,  // int 21h
+        0xEB, 0xFA,  // jmp short 0
+    });
+    EXPECT_EQ(out.stop, CpuStop::step_budget);
+    EXPECT_GT(out.steps, budget);  // the call that used the budget up is counted whole
+    EXPECT_LE(pc.memory().scrolls() - scrolls_before, lines_of_one_call);
+}
+
+// So does a round of a service's loop over a count the code set: INT 10h
+// 1017h reading 65,535 DAC registers.
+TEST_F(CpuTest, AServiceCountsTheRoundsOfItsLoopAsSteps) {
+    constexpr uint64_t budget = 1000;
+    constexpr uint16_t buffer_segment = 0x5000;
+    pc.processor().set_step_budget(budget);
+    regs.es = buffer_segment;
+    const CpuOutcome out = call({
+        0xB8, 0x17, 0x10,  // mov ax, 1017h
+        0x31, 0xDB,        // xor bx, bx
+        0xB9, 0xFF, 0xFF,  // mov cx, 0FFFFh
+        0x31, 0xD2,        // xor dx, dx
+        0xCD, 0x10,        // int 10h
+        0xCB,              // retf
+    });
+    EXPECT_EQ(out.stop, CpuStop::step_budget);
+    EXPECT_GT(out.steps, 0xFFFFu);
+}
+
 TEST_F(CpuTest, AServiceThatEndsTheProgramEndsTheRunAndThrowsOnAfterIt) {
     // INT 16h 00h waits for a key the silent frontend never gives.
     EXPECT_THROW(call({0x30, 0xE4, 0xCD, 0x16, 0xCB}), ProgramExit);

@@ -166,6 +166,10 @@ bool Pc::is_hooked(uint8_t vector) const {
     return service_at(segment, offset) != vector;
 }
 
+void Pc::spend_steps(uint64_t steps) {
+    if (processor_) processor_->spend(steps);
+}
+
 Cpu& Pc::processor() {
     if (!processor_) processor_ = std::make_unique<Cpu>(*this);
     return *processor_;

@@ -76,6 +76,11 @@ class Pc {
 
     // --- the processor for machine code, made when first asked for
     Cpu& processor();
+    // Counts `steps` of work a built-in service did for the machine code
+    // that called it against that run's step budget (see cpu.h): a step for
+    // each time round a loop the caller's registers set going. Nothing when
+    // no code runs.
+    void spend_steps(uint64_t steps);
 
     // --- ports
     uint8_t in(uint16_t port);

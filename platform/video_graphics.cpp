@@ -41,10 +41,6 @@ const CgaRegisters* cga_registers_of(uint8_t mode) {
     return nullptr;
 }
 
-bool ega_class(const Pc& pc) {
-    return pc.config().adapter == Adapter::ega || pc.config().adapter == Adapter::vga;
-}
-
 void clear_graphics_memory(Pc& pc, const GraphicsMode& mode) {
     switch (mode.layout) {
         case PixelLayout::planar:
@@ -121,6 +117,7 @@ bool palette_service(Pc& pc, Regs& regs) {
             card.set_dac(regs.bx & 0xFF, dac_from_regs(regs));
             return true;
         case int10::pal::set_dac_block:
+            pc.spend_steps(regs.cx);
             for (int i = 0; i < regs.cx; ++i) {
                 const auto at = uint16_t(regs.dx + 3 * i);
                 card.set_dac((regs.bx + i) & 0xFF,
@@ -136,6 +133,7 @@ bool palette_service(Pc& pc, Regs& regs) {
             return true;
         }
         case int10::pal::read_dac_block:
+            pc.spend_steps(regs.cx);
             for (int i = 0; i < regs.cx; ++i) {
                 const DacEntry& entry = card.dac((regs.bx + i) & 0xFF);
                 const auto at = uint16_t(regs.dx + 3 * i);
@@ -222,6 +220,7 @@ void select_graphics_page(Pc& pc, const GraphicsMode& mode, uint8_t page) {
 // AH=09h/0Ah: CX copies of AL from the cursor on, along its row.
 void draw_characters(Pc& pc, const GraphicsMode& mode, const Regs& regs) {
     const uint16_t cursor = BiosDataView(pc.memory()).cursor_position(regs.bh());
+    pc.spend_steps(regs.cx);
     for (int i = 0; i < regs.cx; ++i)
         draw_character(pc, regs.bh(), Regs::lo(cursor) + i, Regs::hi(cursor), regs.al(), regs.bl(),
                        draws_xor(mode, regs.bl()));
@@ -271,8 +270,6 @@ void show_text_mode(Pc& pc) {
     pc.memory().map_device(nullptr, 0, 0);
     VideoCard& card = pc.video_card();
     if (ega_class(pc)) {
-        constexpr uint16_t text_char_height = 16;
-        BiosData(pc.memory()).set_char_height(text_char_height);
         load_mode_colours(card, nullptr, 0);
         point_graphics_font(pc, nullptr);
     }
@@ -300,7 +297,8 @@ bool graphics_video_service(Pc& pc, Regs& regs) {
         case int10::palette:
             if (!ega_class(pc) || !palette_service(pc, regs)) pc.unhandled(int10::vector, regs);
             return true;
-        case int10::character_generator:
+        case int10::character_generator:  // the text fonts are the text services'
+            if (regs.al() != int10::font_information) break;
             if (!ega_class(pc) || !font_information(pc, regs)) pc.unhandled(int10::vector, regs);
             return true;
         default:

@@ -38,8 +38,8 @@ struct Storage {
 
 // A variable: a slot of the module (global) or of the running procedure.
 struct VarRef : Storage {
-    bool global = true;
     uint16_t index = 0;
+    bool global = true;
     bool array = false;
 };
 
@@ -143,18 +143,24 @@ enum class ExprKind : uint8_t {
 };
 
 struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
+// The nodes of a program belong to it (Program::nodes) and go with it, all
+// at once: a pointer to one owns it only in that it is its one user, and
+// letting it go frees nothing.
+struct NodeOfProgram {
+    void operator()(Expr*) const noexcept {}
+};
+using ExprPtr = std::unique_ptr<Expr, NodeOfProgram>;
 
 struct Expr {
     // The members stand largest first, so that a node, of which a program
-    // has many, packs without gaps.
-    Value constant;
+    // has many, packs without gaps into 64 bytes.
     std::vector<ExprPtr> args;
+    const Value* constant = nullptr;  // constant: its value, one of Program::constants
     SourcePos pos;
-    int procedure = -1;
-    int depth = 1;  // levels of the tree below and including this node
     VarRef var;
-    uint16_t offset = 0;  // field: bytes from the start of the record
+    uint16_t offset = 0;     // field: bytes from the start of the record
+    int16_t procedure = -1;  // user_function
+    uint16_t depth = 1;      // levels of the tree below and including this node
     // INTEGER or LONG where the expression and all its operands are whole
     // numbers of those types (no function, no division, no power), so that
     // it is worked out in whole numbers throughout; else nothing.
@@ -260,36 +266,54 @@ struct GraphicsForm {
     host::PutAction action = host::PutAction::xor_;
 };
 
-// The members stand largest first, so that instructions pack without gaps.
-struct Instr {
-    const Word* word = nullptr;  // of Op::statement: its row of the statement table
-    SourcePos pos;
-    int basic_line = 0;  // the line number ERL reports
-    int target_pc = -1;
-    ExprPtr target;  // the reference a statement assigns to
-    std::vector<ExprPtr> args;
-    std::vector<PrintItem> items;
-    std::vector<CaseItem> cases;
-    std::string text;  // CALL name, INPUT prompt
-    // --- what the op needs besides: each field for the ops it names
-    size_t data_item = 0;  // restore
-    int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
-    bool jump_when_true = false;                 // jump_if_false
-    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
-    PrintTarget print_to = PrintTarget::screen;  // print
-    OpenSpec open;                               // open
-    InputFlags input;                            // input, line_input
-    ResumeKind resume = ResumeKind::same;        // resume
+// What an instruction needs besides, for the few operations that need it:
+// each field for the ops it names.
+struct InstrDetail {
+    std::vector<PrintItem> items;          // print
+    std::vector<CaseItem> cases;           // case_test
+    std::string text;                      // CALL name, INPUT prompt
+    size_t data_item = 0;                  // restore
+    int procedure = -1;                    // call: the program's SUB, or -1 for a library routine
+    OpenSpec open;                         // open
+    InputFlags input;                      // input, line_input
+    ResumeKind resume = ResumeKind::same;  // resume
     bool closes_module = false;  // end: the one after the module's text, No RESUME in a handler
     bool static_array = false;   // dim
-    int procedure = -1;          // call: the program's SUB, or -1 for a library routine
     bool put = false;            // get_put: PUT, else GET
     EventSource event = EventSource::key;     // on_event, event_switch
     TrapState trap_state = TrapState::off;    // event_switch
     KeyStatement key = KeyStatement::define;  // key
     GraphicsForm graphics;                    // the graphics statements
-    Op op = Op::end;
 };
+
+// The members stand largest first, so that instructions, of which a
+// program has many, pack without gaps into 72 bytes.
+struct Instr {
+    const Word* word = nullptr;  // of Op::statement: its row of the statement table
+    ExprPtr target;              // the reference a statement assigns to
+    std::vector<ExprPtr> args;
+    SourcePos pos;
+    int basic_line = 0;  // the line number ERL reports
+    int target_pc = -1;
+    int hidden = 0;  // for_init, for_next (limit, then step), set_hidden, case_test: a hidden value
+    Op op = Op::end;
+    bool jump_when_true = false;                 // jump_if_false
+    bool selects_branch = false;                 // set_hidden: ON n's n, rounded, 0 to 255
+    PrintTarget print_to = PrintTarget::screen;  // print
+
+    // The rest: read through detail() (the defaults when none was made),
+    // written through detail_to_fill(), which makes it.
+    InstrDetail& detail_to_fill() {
+        if (!detail_) detail_ = std::make_unique<InstrDetail>();
+        return *detail_;
+    }
+    const InstrDetail& detail() const { return detail_ ? *detail_ : no_detail; }
+
+  private:
+    static const InstrDetail no_detail;
+    std::unique_ptr<InstrDetail> detail_;
+};
+inline const InstrDetail Instr::no_detail{};
 
 // The upper bound of every dimension of an array used without DIM.
 inline constexpr int implicit_upper_bound = 10;
@@ -373,7 +397,33 @@ class SourceLines {
     std::vector<size_t> starts_;
 };
 
+// Objects made one after another that stay where they are made, in blocks
+// of `per_block`: pointers to them hold while the store lives, and all go
+// with it. An empty store holds no memory, so that making or moving one
+// cannot run out of it.
+template <typename T, size_t per_block>
+class BlockStore {
+  public:
+    T& add(T value = T{}) {
+        if (blocks_.empty() || used_ == per_block) {
+            blocks_.push_back(std::make_unique<T[]>(per_block));
+            used_ = 0;
+        }
+        T& made = blocks_.back()[used_++];
+        made = std::move(value);
+        return made;
+    }
+
+  private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t used_ = 0;
+};
+
 struct Program {
+    // Every expression node of the program, and each of its constants once
+    // (the nodes point at one another and at the constants).
+    BlockStore<Expr, 1024> nodes;
+    BlockStore<Value, 64> constants;
     std::string file_name;  // as messages name it
     std::string dos_name;   // on its drive ("C:\\SUB\\PROG.BAS"); "" when on none
     SourceLines lines;      // the source, for messages

@@ -13,7 +13,9 @@ void Parser::finish_unit() {
     }
     if (proc_ < 0) {
         // Reported, if ever, at the module's last statement.
-        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos).closes_module = true;
+        emit(Op::end, unit_->code.empty() ? here() : unit_->code.back().pos)
+            .detail_to_fill()
+            .closes_module = true;
         return;
     }
     emit(Op::return_procedure, here());
@@ -157,8 +159,7 @@ void Parser::parse_def_fn(SourcePos pos) {
     const std::string name = next().text;
     const std::string base = base_of(name);
     if (procedure_index_.contains(base)) fail_at(name_pos, "Duplicate definition: " + base);
-    procedure_index_[base] = int(prog_.procedures.size());
-    proc_ = int(prog_.procedures.size());
+    proc_ = procedure_index_[base] = next_procedure(name_pos);
     prog_.procedures.emplace_back();
     Procedure& p = prog_.procedures.back();
     p.name = base;
@@ -353,7 +354,7 @@ void Parser::parse_case(SourcePos pos) {
                 item.high = parse_case_value();
             }
         }
-        in.cases.push_back(std::move(item));
+        in.detail_to_fill().cases.push_back(std::move(item));
     } while (accept_symbol(","));
     blocks_.back().pending = at;
 }

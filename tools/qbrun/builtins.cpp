@@ -60,22 +60,6 @@ std::string changed_case(std::string s, int (*change)(int)) {
     return s;
 }
 
-// The functions that take any argument: SIN, COS, TAN, ATN, EXP.
-double (*plain_function(Builtin id))(double) {
-    switch (id) {
-        case Builtin::sin:
-            return [](double x) { return std::sin(x); };
-        case Builtin::cos:
-            return [](double x) { return std::cos(x); };
-        case Builtin::tan:
-            return [](double x) { return std::tan(x); };
-        case Builtin::atn:
-            return [](double x) { return std::atan(x); };
-        default:
-            return [](double x) { return std::exp(x); };
-    }
-}
-
 Value truth_of(bool t) {
     return Value::integer(t ? -1 : 0);
 }
@@ -84,6 +68,22 @@ Value address_value(uint16_t address) {
 }
 
 }  // namespace
+
+double number_function(Builtin f, double x, bool of_double) {
+    // QuickBASIC's single-precision EXP stops short of the type's top.
+    constexpr double most_single_exp = 88.02969;
+    if ((f == Builtin::sqr && x < 0) || (f == Builtin::log && x <= 0)) illegal();
+    if (f == Builtin::exp && !of_double && x > most_single_exp) throw BasicError{err::overflow};
+    const double r = f == Builtin::sqr   ? std::sqrt(x)
+                     : f == Builtin::log ? std::log(x)
+                     : f == Builtin::sin ? std::sin(x)
+                     : f == Builtin::cos ? std::cos(x)
+                     : f == Builtin::tan ? std::tan(x)
+                     : f == Builtin::atn ? std::atan(x)
+                                         : std::exp(x);
+    if (!std::isfinite(r)) throw BasicError{err::overflow};
+    return r;
+}
 
 // FRE: of a string, the room strings may take after compaction; -1 the far
 // memory left for dynamic arrays; -2 the stack left below SP; of any other
@@ -230,27 +230,16 @@ Value Interpreter::builtin(const Expr& e) {
             const double v = arg(0).number();
             return Value::integer(v > 0 ? 1 : v < 0 ? -1 : 0);
         }
-        case Builtin::sqr: {
-            const Value v = arg(0);
-            if (v.number() < 0) illegal();
-            return float_result(v, std::sqrt(v.number()));
-        }
-        case Builtin::log: {
-            const Value v = arg(0);
-            if (v.number() <= 0) illegal();
-            return float_result(v, std::log(v.number()));
-        }
+        case Builtin::sqr:
+        case Builtin::log:
         case Builtin::sin:
         case Builtin::cos:
         case Builtin::tan:
         case Builtin::atn:
         case Builtin::exp: {
-            // QuickBASIC's single-precision EXP stops short of the type's top.
-            constexpr double most_single_exp = 88.02969;
             const Value v = arg(0);
-            if (v.type != Type::double_ && v.number() > most_single_exp)
-                throw BasicError{err::overflow};
-            return float_result(v, plain_function(e.builtin)(v.number()));
+            const bool of_double = v.type == Type::double_;
+            return float_result(v, number_function(e.builtin, v.number(), of_double));
         }
         case Builtin::rnd: {
             const double n = a.empty() ? 1 : arg(0).number();

@@ -63,11 +63,11 @@ std::optional<CallProblem> check_library_calls(const Program& program,
     for (const host::Library* library : loaded) resolver.add(*library);
     const auto check_unit = [&](const Unit& unit) -> std::optional<CallProblem> {
         for (const Instr& in : unit.code) {
-            if (in.op != Op::call || in.procedure >= 0) continue;
-            host::Resolution target = resolver.resolve(in.text, signature_of(in.args));
+            if (in.op != Op::call || in.detail().procedure >= 0) continue;
+            host::Resolution target = resolver.resolve(in.detail().text, signature_of(in.args));
             if (!target.routine) return CallProblem{std::move(target.refusal), in.pos};
             if (!notes) continue;
-            std::string note = resolver.settled_by_order(in.text);
+            std::string note = resolver.settled_by_order(in.detail().text);
             if (!note.empty() && std::find(notes->begin(), notes->end(), note) == notes->end())
                 notes->push_back(std::move(note));
         }
@@ -80,8 +80,8 @@ std::optional<CallProblem> check_library_calls(const Program& program,
 }
 
 void Interpreter::call(const Instr& in) {
-    if (in.procedure >= 0)
-        call_procedure(in.procedure, in.args);
+    if (in.detail().procedure >= 0)
+        call_procedure(in.detail().procedure, in.args);
     else
         call_library(in);
 }
@@ -154,7 +154,7 @@ void Interpreter::call_library(const Instr& in) {
             ++copy;
         }
     }
-    const host::CallResult result = host_.call(in.text, arguments);
+    const host::CallResult result = host_.call(in.detail().text, arguments);
     if (!result.ok) throw CallError{result.message, &in};
     for (size_t i = 0; i < copies.size(); ++i)
         if (copies[i].back)

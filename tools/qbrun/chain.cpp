@@ -54,21 +54,42 @@ void Interpreter::chain_statement(const Instr& in) {
 
 std::vector<CommonValues> Interpreter::common_values() const {
     std::vector<CommonValues> out;
-    const auto& vars = program_.main.vars;
     for (const CommonBlock& block : program_.commons) {
         CommonValues& carried = out.emplace_back();
         carried.block = block.name;
-        for (uint16_t member : block.members)
-            carried.values.push_back(load(globals_[member].address, vars[member]));
+        for (uint16_t member : block.members) carried.values.push_back(common_value(member));
     }
     return out;
+}
+
+CommonValue Interpreter::common_value(uint16_t member) const {
+    const VarInfo& var = program_.main.vars[member];
+    const Slot& s = globals_[member];
+    CommonValue carried;
+    carried.is_array = var.array;
+    if (!var.array) {
+        carried.value = load(s.address, var);
+        return carried;
+    }
+    if (!s.array || !s.array->dimensioned) return carried;
+    const ArrayInfo& a = *s.array;
+    CommonArray& array = carried.array.emplace();
+    for (size_t d = 0; d < a.lower.size(); ++d) {
+        array.lower.push_back(a.lower[d]);
+        array.upper.push_back(a.lower[d] + a.extent[d] - 1);
+    }
+    array.elements.reserve(a.count);
+    for (uint32_t i = 0; i < a.count; ++i)
+        array.elements.push_back(load(element_at(a, i), a.storage));
+    return carried;
 }
 
 // Blank COMMON goes by the order of its variables, a named block by its
 // name; a value goes into the variable in its place as an assignment would
 // (a number of another type converted, a string for a number Type mismatch,
 // reported at the variable's COMMON), and what either program has more of
-// is left out.
+// is left out. An array for a simple variable, or the other way round, is
+// a Type mismatch too.
 void Interpreter::take_commons() {
     const auto& vars = program_.main.vars;
     for (const CommonValues& carried : received_commons_) {
@@ -76,10 +97,10 @@ void Interpreter::take_commons() {
             if (block.name != carried.block) continue;
             const size_t n = std::min(block.members.size(), carried.values.size());
             for (size_t i = 0; i < n; ++i) {
-                const VarInfo& var = vars[block.members[i]];
                 try {
-                    store(globals_[block.members[i]].address, var, carried.values[i]);
+                    take_common(block.members[i], carried.values[i]);
                 } catch (const BasicError& e) {
+                    const VarInfo& var = vars[block.members[i]];
                     throw LoadError{var.line, 0,
                                     "run-time error " + std::to_string(e.code) + ": " +
                                         std::string(host::error_text(e.code)) + " in COMMON " +
@@ -89,6 +110,41 @@ void Interpreter::take_commons() {
         }
     }
     received_commons_.clear();
+}
+
+void Interpreter::take_common(uint16_t member, const CommonValue& carried) {
+    const VarInfo& var = program_.main.vars[member];
+    if (var.array != carried.is_array) throw BasicError{host::basic_error::type_mismatch};
+    if (!var.array) return store(globals_[member].address, var, carried.value);
+    if (carried.array) take_common_array(member, *carried.array);
+}
+
+// An array that is static here keeps its own bounds (its DIM then finds it
+// dimensioned) and takes the elements in their order, as many as both
+// have; a dynamic one takes the bounds it was given.
+void Interpreter::take_common_array(uint16_t member, const CommonArray& carried) {
+    ArrayInfo& a = array_object(globals_[member], program_.main.vars[member]);
+    std::vector<Bounds> bounds;
+    if (const Instr* dim = static_dim_of(member)) {
+        a.is_static = true;
+        bounds = bounds_of(dim->args);
+    } else {
+        for (size_t d = 0; d < carried.lower.size(); ++d)
+            bounds.push_back({carried.lower[d], carried.upper[d]});
+    }
+    allocate_elements(a, bounds);
+    const size_t n = std::min<size_t>(a.count, carried.elements.size());
+    for (size_t i = 0; i < n; ++i)
+        store(element_at(a, uint32_t(i)), a.storage, carried.elements[i]);
+}
+
+const Instr* Interpreter::static_dim_of(uint16_t member) const {
+    const auto& code = program_.main.code;
+    const auto dim = std::find_if(code.begin(), code.end(), [&](const Instr& in) {
+        return in.op == Op::dim && in.detail().static_array && in.target->var.global &&
+               in.target->var.index == member;
+    });
+    return dim == code.end() ? nullptr : &*dim;
 }
 
 // --- the runner

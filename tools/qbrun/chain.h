@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,11 +15,25 @@
 
 namespace qbkit::qbrun {
 
-// The values of one COMMON block ("" for blank COMMON), in the order of
-// its variables, when its program CHAINed.
+// An array of COMMON as CHAIN found it: the bounds of each dimension and
+// its elements in their order in memory.
+struct CommonArray {
+    std::vector<int32_t> lower, upper;
+    std::vector<Value> elements;
+};
+
+// One variable of a COMMON block when its program CHAINed: a value, or an
+// array (without elements when it had none then).
+struct CommonValue {
+    Value value;
+    bool is_array = false;
+    std::optional<CommonArray> array;
+};
+
+// The variables of one COMMON block ("" for blank COMMON), in their order.
 struct CommonValues {
     std::string block;
-    std::vector<Value> values;
+    std::vector<CommonValue> values;
 };
 
 // What the interpreter throws at CHAIN or RUN: the program that runs next.

@@ -59,9 +59,9 @@ Storage Parser::parse_type_name() {
 uint16_t Parser::parse_fixed_length() {
     const SourcePos pos = here();
     const ExprPtr length = parse_expression();
-    if (length->kind != ExprKind::constant || length->constant.is_string())
+    if (length->kind != ExprKind::constant || length->constant->is_string())
         fail_at(pos, "STRING * needs a constant length");
-    const double n = length->constant.number();
+    const double n = length->constant->number();
     if (n < 1 || n > max_fixed_length || n != double(int32_t(n)))
         fail_at(pos, "STRING * needs a length from 1 to " + std::to_string(max_fixed_length));
     return uint16_t(n);
@@ -156,10 +156,10 @@ void Parser::parse_dim(SourcePos) {
         // its DIM takes effect once, however often it runs. Other bounds
         // make a dynamic one, which a second DIM may dimension again after
         // ERASE.
-        const bool is_static = ref.global && !dynamic_arrays_ &&
-                               std::all_of(bounds.begin(), bounds.end(), [](const ExprPtr& b) {
-                                   return !b || b->kind == ExprKind::constant;
-                               });
+        const bool is_static =
+            ref.global && !dynamic_arrays_ && !common_dynamic_arrays_.contains(ref.index) &&
+            std::all_of(bounds.begin(), bounds.end(),
+                        [](const ExprPtr& b) { return !b || b->kind == ExprKind::constant; });
         // An array used without DIM was dimensioned by that use.
         if (exists && (is_static || (ref.global && static_arrays_.contains(ref.index)) ||
                        info_of(ref).implicit_dimensions != 0))
@@ -169,7 +169,7 @@ void Parser::parse_dim(SourcePos) {
         Instr& in = emit(Op::dim, pos);
         in.target = make_expr(ExprKind::variable, pos);
         in.target->var = ref;
-        in.static_array = is_static;
+        in.detail_to_fill().static_array = is_static;
         in.args = std::move(bounds);
     } while (accept_symbol(","));
 }
@@ -222,13 +222,13 @@ void Parser::parse_option(SourcePos pos) {
     expect_name("BASE");
     const SourcePos at = here();
     const ExprPtr base = parse_expression();
-    if (base->kind != ExprKind::constant || base->constant.is_string() ||
-        (base->constant.number() != 0 && base->constant.number() != 1))
+    if (base->kind != ExprKind::constant || base->constant->is_string() ||
+        (base->constant->number() != 0 && base->constant->number() != 1))
         fail_at(at, "OPTION BASE takes 0 or 1");
     if (arrays_dimensioned_ > 0)
         fail_at(pos,
                 "Array already dimensioned: OPTION BASE comes before any array is dimensioned");
-    option_base_ = int(base->constant.number());
+    option_base_ = int(base->constant->number());
 }
 
 void Parser::parse_const(SourcePos) {
@@ -238,7 +238,7 @@ void Parser::parse_const(SourcePos) {
         expect_symbol("=");
         ExprPtr value = parse_expression();
         if (value->kind != ExprKind::constant) fail_at(pos, "CONST needs a constant expression");
-        Value v = value->constant;
+        Value v = *value->constant;
         if (const auto s = suffix_of(name)) {
             try {
                 v = convert(v, *s);
@@ -298,12 +298,30 @@ void Parser::parse_common(SourcePos) {
         block = prog_.commons.end() - 1;
     }
     do {
-        const DeclaredName d = parse_declared_name("Arrays in COMMON are not supported");
-        if (globals_.contains(d.key))
-            fail_at(d.pos, "Variable already in use before COMMON: " + d.name);
-        block->members.push_back(declare(d.key, d.type, false, false).index);
+        const DeclaredName d = parse_declared_name({});
+        block->members.push_back(common_member(d).index);
         if (shared) shared_.insert(d.key);
     } while (accept_symbol(","));
+}
+
+// A variable of COMMON is new there, but for an array a static DIM has
+// dimensioned before; any other array of COMMON is dynamic.
+VarRef Parser::common_member(const DeclaredName& d) {
+    const auto it = globals_.find(d.key);
+    if (it == globals_.end()) {
+        const VarRef ref = declare(d.key, d.type, d.array, false);
+        if (d.array) common_dynamic_arrays_.insert(ref.index);
+        return ref;
+    }
+    const VarRef ref = it->second;
+    const bool in_common =
+        std::any_of(prog_.commons.begin(), prog_.commons.end(), [&](const CommonBlock& b) {
+            return std::find(b.members.begin(), b.members.end(), ref.index) != b.members.end();
+        });
+    if (!d.array || in_common || !static_arrays_.contains(ref.index) ||
+        info_of(ref).implicit_dimensions != 0)
+        fail_at(d.pos, "Variable already in use before COMMON: " + d.name);
+    return ref;
 }
 
 void Parser::parse_shared(SourcePos) {

@@ -203,7 +203,7 @@ constexpr int event_in_procedure = -2;
 }  // namespace
 
 void Interpreter::on_event(const Instr& in) {
-    const EventSource source = in.event;
+    const EventSource source = in.detail().event;
     // A key's number is an INTEGER (Overflow beyond); TIMER's seconds a LONG.
     const int32_t n = source == EventSource::key ? int32_t(to_integer(eval(*in.args[0])))
                                                  : eval_long(*in.args[0]);
@@ -219,12 +219,12 @@ void Interpreter::on_event(const Instr& in) {
 
 void Interpreter::event_switch(const Instr& in) {
     const int n = in.args.empty() ? 0 : eval_int(*in.args[0]);
-    events_.set_state(in.event, n, in.trap_state, host_.pc().clock().elapsed());
+    events_.set_state(in.detail().event, n, in.detail().trap_state, host_.pc().clock().elapsed());
 }
 
 void Interpreter::key_statement(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    switch (in.key) {
+    switch (in.detail().key) {
         case KeyStatement::on:
             return console.show_key_line(true);
         case KeyStatement::off:
@@ -345,8 +345,8 @@ void Parser::parse_event_switch(EventSource source, ExprPtr number, SourcePos po
         if (!accept_name(w.word)) continue;
         expect_statement_end();
         Instr& in = emit(Op::event_switch, pos);
-        in.event = source;
-        in.trap_state = w.state;
+        in.detail_to_fill().event = source;
+        in.detail_to_fill().trap_state = w.state;
         if (number) in.args.push_back(std::move(number));
         return;
     }
@@ -365,7 +365,7 @@ void Parser::parse_on_event(SourcePos pos) {
     expect_symbol(")");
     expect_name("GOSUB");
     Instr& in = emit(Op::on_event, pos);
-    in.event = source;
+    in.detail_to_fill().event = source;
     in.args.push_back(std::move(number));
     if (peek().kind == TokenKind::number && peek().number.i == 0 &&
         peek().number.type == Type::integer) {
@@ -387,14 +387,14 @@ void Parser::parse_key(SourcePos pos) {
         {"ON", KeyStatement::on}, {"OFF", KeyStatement::off}, {"LIST", KeyStatement::list}};
     for (const auto& [word, statement] : line_words) {
         if (!accept_name(word)) continue;
-        emit(Op::key, pos).key = statement;
+        emit(Op::key, pos).detail_to_fill().key = statement;
         return;
     }
     ExprPtr number = parse_typed(ArgType::number, "KEY", 1);
     expect_symbol(",");
     ExprPtr text = parse_typed(ArgType::string, "KEY", 2);
     Instr& in = emit(Op::key, pos);
-    in.key = KeyStatement::define;
+    in.detail_to_fill().key = KeyStatement::define;
     in.args.push_back(std::move(number));
     in.args.push_back(std::move(text));
 }

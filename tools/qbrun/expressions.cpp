@@ -5,11 +5,11 @@
 
 namespace qbkit::qbrun::parsing {
 
-ExprPtr make_expr(ExprKind kind, SourcePos pos) {
-    auto e = std::make_unique<Expr>();
-    e->kind = kind;
-    e->pos = pos;
-    return e;
+ExprPtr Parser::make_expr(ExprKind kind, SourcePos pos) {
+    Expr& e = prog_.nodes.add();
+    e.kind = kind;
+    e.pos = pos;
+    return ExprPtr(&e);
 }
 
 namespace {
@@ -26,7 +26,7 @@ bool real_or_whole(const Expr& e) {
 bool real_double(const Expr& e) {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.type == Type::double_;
+            return e.constant->type == Type::double_;
         case ExprKind::variable:
         case ExprKind::element:
             return !e.var.is_record() && e.var.fixed_bytes == 0 && e.var.type == Type::double_;
@@ -79,7 +79,7 @@ std::optional<Type> whole_type(const Expr& e) {
     const auto wider = [](Type a, Type b) { return a == Type::long_ ? a : b; };
     switch (e.kind) {
         case ExprKind::constant:
-            if (whole(e.constant.type)) return e.constant.type;
+            if (whole(e.constant->type)) return e.constant->type;
             return std::nullopt;
         case ExprKind::variable:
         case ExprKind::element:
@@ -143,8 +143,8 @@ void mark_unit(Unit& unit) {
     for (Instr& in : unit.code) {
         mark(in.target.get());
         for (const ExprPtr& a : in.args) mark(a.get());
-        for (const PrintItem& item : in.items) mark(item.expr.get());
-        for (const CaseItem& c : in.cases) {
+        for (const PrintItem& item : in.detail().items) mark(item.expr.get());
+        for (const CaseItem& c : in.detail().cases) {
             mark(c.low.get());
             mark(c.high.get());
         }
@@ -158,9 +158,39 @@ void mark_whole_expressions(Program& program) {
     for (Procedure& p : program.procedures) mark_unit(p.unit);
 }
 
-ExprPtr constant_expr(Value v, SourcePos pos) {
+namespace {
+
+// What tells two constants apart: the type, and the bytes of its value.
+std::string constant_key(const Value& v) {
+    std::string key(1, type_suffix(v.type));
+    const auto append = [&](const auto& number) {
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    switch (v.type) {
+        case Type::integer:
+        case Type::long_:
+            append(v.i);
+            break;
+        case Type::single:
+            append(v.f);
+            break;
+        case Type::double_:
+            append(v.d);
+            break;
+        case Type::string:
+            key += v.s;
+            break;
+    }
+    return key;
+}
+
+}  // namespace
+
+ExprPtr Parser::constant_expr(Value v, SourcePos pos) {
     auto e = make_expr(ExprKind::constant, pos);
-    e->constant = std::move(v);
+    const Value*& kept = constant_index_[constant_key(v)];
+    if (!kept) kept = &prog_.constants.add(std::move(v));
+    e->constant = kept;
     return e;
 }
 
@@ -168,7 +198,7 @@ ExprPtr constant_expr(Value v, SourcePos pos) {
 std::optional<bool> Parser::yields_string(const Expr& e) const {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.is_string();
+            return e.constant->is_string();
         case ExprKind::variable:
         case ExprKind::element:
         case ExprKind::field:
@@ -320,8 +350,9 @@ ExprPtr Parser::parse_expression_or_record() {
 }
 
 ExprPtr Parser::with_depth(ExprPtr e) const {
+    // A child is at most deepest_tree deep, so that this fits its type.
     for (const ExprPtr& a : e->args)
-        if (a) e->depth = std::max(e->depth, a->depth + 1);
+        if (a) e->depth = std::max(e->depth, uint16_t(a->depth + 1));
     if (e->depth > deepest_tree) fail_at(e->pos, "Expression too complex");
     return e;
 }
@@ -408,7 +439,7 @@ ExprPtr Parser::fold_binary(BinaryOp op, ExprPtr a, ExprPtr b, SourcePos pos) {
         fail_at(pos, "Type mismatch");
     if (a->kind == ExprKind::constant && b->kind == ExprKind::constant) {
         try {
-            return constant_expr(binary(op, a->constant, b->constant), pos);
+            return constant_expr(binary(op, *a->constant, *b->constant), pos);
         } catch (const host::BasicError&) {
         }
     }
@@ -424,7 +455,7 @@ ExprPtr Parser::fold_unary(UnaryOp op, ExprPtr a, SourcePos pos) {
     if (const auto s = yields_string(*a); s && *s) fail_at(pos, "Type mismatch");
     if (a->kind == ExprKind::constant) {
         try {
-            return constant_expr(unary(op, a->constant), pos);
+            return constant_expr(unary(op, *a->constant), pos);
         } catch (const host::BasicError&) {
         }
     }

@@ -69,9 +69,9 @@ void Interpreter::seek_file(const Instr& in) {
 
 void Interpreter::line_input(const Instr& in) {
     host::FileTable& files = host_.runtime().files();
-    const std::string line =
-        in.args[0] ? files.line_input(eval_int(*in.args[0]))
-                   : host_.runtime().console().line_input(in.text, in.input.stays_on_line);
+    const std::string line = in.args[0] ? files.line_input(eval_int(*in.args[0]))
+                                        : host_.runtime().console().line_input(
+                                              in.detail().text, in.detail().input.stays_on_line);
     assign(*in.target, Value::string(line));
 }
 
@@ -97,7 +97,7 @@ void Interpreter::run_chdir(const Instr& in) {
 
 void Interpreter::open_file(const Instr& in) {
     host::OpenOptions options;
-    host::FileMode mode = in.open.mode;
+    host::FileMode mode = in.detail().open.mode;
     if (in.args.size() > 3) {
         // The older form: "I", "O", "A", "R" or "B", in either case.
         static constexpr std::string_view letters = "IOARB";
@@ -107,8 +107,8 @@ void Interpreter::open_file(const Instr& in) {
         if (at == std::string_view::npos) throw BasicError{err::bad_file_mode};
         mode = host::FileMode(at);
     } else {
-        options.access = in.open.access;
-        options.lock = in.open.lock;
+        options.access = in.detail().open.access;
+        options.lock = in.detail().open.lock;
     }
     if (in.args[2]) {
         const int32_t length = eval_long(*in.args[2]);
@@ -163,7 +163,7 @@ void Interpreter::transfer(const Instr& in) {
     const int number = eval_int(*in.args[0]);
     const uint32_t position = in.args[1] ? position_argument(*in.args[1]) : 0;
     const Expr* variable = in.args[2].get();
-    const bool put = in.put;
+    const bool put = in.detail().put;
     if (files.mode(number) != host::FileMode::random) {
         if (!variable) throw BasicError{err::bad_file_mode};
         if (files.mode(number) != host::FileMode::binary) throw BasicError{err::bad_file_mode};

@@ -65,7 +65,7 @@ void Parser::parse_open(SourcePos pos) {
     expect_name("AS");
     accept_symbol("#");
     Instr& in = emit(Op::open, pos);
-    in.open = spec;
+    in.detail_to_fill().open = spec;
     in.args.push_back(std::move(first));
     in.args.push_back(parse_typed(ArgType::number, "OPEN", 2));
     if (accept_name("LEN")) {
@@ -127,7 +127,7 @@ void Parser::parse_record_transfer(SourcePos pos, bool put) {
     if (peek().is_symbol("(") || peek().is_name("STEP"))
         return put ? parse_graphics_put(pos) : parse_graphics_get(pos);
     Instr& in = emit(Op::get_put, pos);
-    in.put = put;
+    in.detail_to_fill().put = put;
     const std::string_view name = put ? "PUT" : "GET";
     accept_symbol("#");
     in.args.push_back(parse_typed(ArgType::number, name, 1));

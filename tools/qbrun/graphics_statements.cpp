@@ -104,7 +104,7 @@ void Parser::parse_preset(SourcePos pos) {
 // PSET and PRESET [STEP] (x, y)[, colour]: x, y, colour.
 void Parser::parse_point_statement(std::string_view statement, SourcePos pos) {
     Instr& in = emit_statement(statement, pos);
-    in.graphics.step = parse_graphics_point(in, statement, true);
+    in.detail_to_fill().graphics.step = parse_graphics_point(in, statement, true);
     parse_graphics_options(in, statement, 1, ArgType::number);
 }
 
@@ -113,18 +113,18 @@ void Parser::parse_point_statement(std::string_view statement, SourcePos pos) {
 void Parser::parse_graphics_line(SourcePos pos) {
     Instr& in = emit_statement("LINE", pos);
     if (peek().is_symbol("(") || peek().is_name("STEP")) {
-        in.graphics.step = parse_graphics_point(in, "LINE", true);
+        in.detail_to_fill().graphics.step = parse_graphics_point(in, "LINE", true);
     } else {
         in.args.resize(2);
     }
     expect_symbol("-");
-    in.graphics.step_second = parse_graphics_point(in, "LINE", true);
+    in.detail_to_fill().graphics.step_second = parse_graphics_point(in, "LINE", true);
     parse_graphics_options(in, "LINE", 1, ArgType::number);
     if (accept_symbol(",")) {
         if (accept_name("BF")) {
-            in.graphics.shape = host::Drawing::LineShape::filled_box;
+            in.detail_to_fill().graphics.shape = host::Drawing::LineShape::filled_box;
         } else if (accept_name("B")) {
-            in.graphics.shape = host::Drawing::LineShape::box;
+            in.detail_to_fill().graphics.shape = host::Drawing::LineShape::box;
         }
         parse_graphics_options(in, "LINE", 1, ArgType::number);
     }
@@ -134,7 +134,7 @@ void Parser::parse_graphics_line(SourcePos pos) {
 // CIRCLE [STEP] (x, y), radius[, [colour][, [start][, [end][, aspect]]]].
 void Parser::parse_circle(SourcePos pos) {
     Instr& in = emit_statement("CIRCLE", pos);
-    in.graphics.step = parse_graphics_point(in, "CIRCLE", true);
+    in.detail_to_fill().graphics.step = parse_graphics_point(in, "CIRCLE", true);
     expect_symbol(",");
     in.args.push_back(parse_typed(ArgType::number, "CIRCLE", 3));
     parse_graphics_options(in, "CIRCLE", 4, ArgType::number);
@@ -143,7 +143,7 @@ void Parser::parse_circle(SourcePos pos) {
 // PAINT [STEP] (x, y)[, [colour | tile$][, [border][, background$]]].
 void Parser::parse_paint(SourcePos pos) {
     Instr& in = emit_statement("PAINT", pos);
-    in.graphics.step = parse_graphics_point(in, "PAINT", true);
+    in.detail_to_fill().graphics.step = parse_graphics_point(in, "PAINT", true);
     parse_graphics_options(in, "PAINT", 1, ArgType::any);
     parse_graphics_options(in, "PAINT", 1, ArgType::number);
     parse_graphics_options(in, "PAINT", 1, ArgType::string);
@@ -152,9 +152,9 @@ void Parser::parse_paint(SourcePos pos) {
 // GET [STEP] (x1, y1)-[STEP] (x2, y2), array: x1, y1, x2, y2, the array.
 void Parser::parse_graphics_get(SourcePos pos) {
     Instr& in = emit_statement("GET", pos);
-    in.graphics.step = parse_graphics_point(in, "GET", true);
+    in.detail_to_fill().graphics.step = parse_graphics_point(in, "GET", true);
     expect_symbol("-");
-    in.graphics.step_second = parse_graphics_point(in, "GET", true);
+    in.detail_to_fill().graphics.step_second = parse_graphics_point(in, "GET", true);
     expect_symbol(",");
     in.args.push_back(parse_graphics_array("GET"));
 }
@@ -162,7 +162,7 @@ void Parser::parse_graphics_get(SourcePos pos) {
 // PUT [STEP] (x, y), array[, PSET | PRESET | AND | OR | XOR]: x, y, the array.
 void Parser::parse_graphics_put(SourcePos pos) {
     Instr& in = emit_statement("PUT", pos);
-    in.graphics.step = parse_graphics_point(in, "PUT", true);
+    in.detail_to_fill().graphics.step = parse_graphics_point(in, "PUT", true);
     expect_symbol(",");
     in.args.push_back(parse_graphics_array("PUT"));
     if (accept_symbol(",")) {
@@ -172,7 +172,7 @@ void Parser::parse_graphics_put(SourcePos pos) {
         if (it == std::end(put_actions))
             fail("Expected PSET, PRESET, AND, OR or XOR, found " + describe(peek()));
         next();
-        in.graphics.action = it->action;
+        in.detail_to_fill().graphics.action = it->action;
     }
 }
 
@@ -181,7 +181,7 @@ void Parser::parse_palette(SourcePos pos) {
     Instr& in = emit_statement("PALETTE", pos);
     if (at_statement_end()) return;
     if (accept_name("USING")) {
-        in.graphics.using_array = true;
+        in.detail_to_fill().graphics.using_array = true;
         in.args.push_back(parse_graphics_array("PALETTE USING"));
         return;
     }
@@ -194,9 +194,9 @@ void Parser::parse_palette(SourcePos pos) {
 // has not been found.
 void Parser::parse_graphics_view(SourcePos pos) {
     Instr& in = emit_statement("VIEW", pos);
-    in.graphics.viewport = true;
+    in.detail_to_fill().graphics.viewport = true;
     if (at_statement_end()) return;
-    in.graphics.screen = accept_name("SCREEN");
+    in.detail_to_fill().graphics.screen = accept_name("SCREEN");
     parse_graphics_point(in, "VIEW", false);
     expect_symbol("-");
     parse_graphics_point(in, "VIEW", false);
@@ -207,7 +207,7 @@ void Parser::parse_graphics_view(SourcePos pos) {
 void Parser::parse_window(SourcePos pos) {
     Instr& in = emit_statement("WINDOW", pos);
     if (at_statement_end()) return;
-    in.graphics.screen = accept_name("SCREEN");
+    in.detail_to_fill().graphics.screen = accept_name("SCREEN");
     parse_graphics_point(in, "WINDOW", false);
     expect_symbol("-");
     parse_graphics_point(in, "WINDOW", false);
@@ -260,34 +260,38 @@ Interpreter::ArrayBytes Interpreter::array_bytes(const Expr& array) {
 
 void Interpreter::run_pset(const Instr& in) {
     host::Drawing& d = drawing();
-    d.pset(graphics_point(in, 0, in.graphics.step, last_graphics_point()), optional_int(in, 2));
+    d.pset(graphics_point(in, 0, in.detail().graphics.step, last_graphics_point()),
+           optional_int(in, 2));
 }
 
 void Interpreter::run_preset(const Instr& in) {
     host::Drawing& d = drawing();
-    d.preset(graphics_point(in, 0, in.graphics.step, last_graphics_point()), optional_int(in, 2));
+    d.preset(graphics_point(in, 0, in.detail().graphics.step, last_graphics_point()),
+             optional_int(in, 2));
 }
 
 void Interpreter::run_line(const Instr& in) {
     host::Drawing& d = drawing();
     const host::Point last = last_graphics_point();
-    const host::Point a = in.args[0] ? graphics_point(in, 0, in.graphics.step, last) : last;
-    const host::Point b = graphics_point(in, 2, in.graphics.step_second, a);
+    const host::Point a =
+        in.args[0] ? graphics_point(in, 0, in.detail().graphics.step, last) : last;
+    const host::Point b = graphics_point(in, 2, in.detail().graphics.step_second, a);
     std::optional<int> style;
     if (in.args[5]) style = eval_long(*in.args[5]);
-    d.line(a, b, optional_int(in, 4), in.graphics.shape, style);
+    d.line(a, b, optional_int(in, 4), in.detail().graphics.shape, style);
 }
 
 void Interpreter::run_circle(const Instr& in) {
     host::Drawing& d = drawing();
-    const host::Point centre = graphics_point(in, 0, in.graphics.step, last_graphics_point());
+    const host::Point centre =
+        graphics_point(in, 0, in.detail().graphics.step, last_graphics_point());
     d.circle(centre, eval(*in.args[2]).number(), optional_int(in, 3), optional_number(in, 4),
              optional_number(in, 5), optional_number(in, 6));
 }
 
 void Interpreter::run_paint(const Instr& in) {
     host::Drawing& d = drawing();
-    const host::Point at = graphics_point(in, 0, in.graphics.step, last_graphics_point());
+    const host::Point at = graphics_point(in, 0, in.detail().graphics.step, last_graphics_point());
     host::PaintFill fill;
     if (in.args[2]) {
         Value v = eval(*in.args[2]);
@@ -317,8 +321,8 @@ void Interpreter::run_draw(const Instr& in) {
 
 void Interpreter::run_graphics_get(const Instr& in) {
     host::Drawing& d = drawing();
-    const host::Point a = graphics_point(in, 0, in.graphics.step, last_graphics_point());
-    const host::Point b = graphics_point(in, 2, in.graphics.step_second, a);
+    const host::Point a = graphics_point(in, 0, in.detail().graphics.step, last_graphics_point());
+    const host::Point b = graphics_point(in, 2, in.detail().graphics.step_second, a);
     const std::vector<uint8_t> bytes = d.get(a, b);
     const ArrayBytes to = array_bytes(*in.args[4]);
     if (bytes.size() > to.count) illegal();
@@ -327,20 +331,20 @@ void Interpreter::run_graphics_get(const Instr& in) {
 
 void Interpreter::run_graphics_put(const Instr& in) {
     host::Drawing& d = drawing();
-    const host::Point at = graphics_point(in, 0, in.graphics.step, last_graphics_point());
+    const host::Point at = graphics_point(in, 0, in.detail().graphics.step, last_graphics_point());
     const ArrayBytes from = array_bytes(*in.args[2]);
     constexpr size_t header_bytes = 4;
     std::vector<uint8_t> picture(std::min(from.count, header_bytes));
     memory_.read_bytes(from.segment, from.offset, picture);
     picture.resize(std::min(from.count, d.picture_bytes(picture)));
     memory_.read_bytes(from.segment, from.offset, picture);
-    d.put(at, picture, in.graphics.action);
+    d.put(at, picture, in.detail().graphics.action);
 }
 
 void Interpreter::run_palette(const Instr& in) {
     host::Graphics& graphics = host_.runtime().graphics();
     if (in.args.empty()) return graphics.palette_reset();
-    if (!in.graphics.using_array)
+    if (!in.detail().graphics.using_array)
         return graphics.palette(eval_int(*in.args[0]), eval_long(*in.args[1]));
     const ArrayBytes from = array_bytes(*in.args[0]);
     const Storage element(in.args[0]->var.type);
@@ -352,18 +356,19 @@ void Interpreter::run_palette(const Instr& in) {
 }
 
 void Interpreter::run_view(const Instr& in) {
-    if (!in.graphics.viewport) return run_view_print(in);
+    if (!in.detail().graphics.viewport) return run_view_print(in);
     host::Drawing& d = drawing();
     if (in.args.empty()) return d.view_all();
     d.view(eval_int(*in.args[0]), eval_int(*in.args[1]), eval_int(*in.args[2]),
-           eval_int(*in.args[3]), in.graphics.screen, optional_int(in, 4), optional_int(in, 5));
+           eval_int(*in.args[3]), in.detail().graphics.screen, optional_int(in, 4),
+           optional_int(in, 5));
 }
 
 void Interpreter::run_window(const Instr& in) {
     host::Drawing& d = drawing();
     if (in.args.empty()) return d.window_off();
     const host::Point a = graphics_point(in, 0, false, {}), b = graphics_point(in, 2, false, {});
-    d.window(a.x, a.y, b.x, b.y, in.graphics.screen);
+    d.window(a.x, a.y, b.x, b.y, in.detail().graphics.screen);
 }
 
 void Interpreter::run_pcopy(const Instr& in) {

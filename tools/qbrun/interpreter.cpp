@@ -131,22 +131,33 @@ Value Interpreter::global(std::string_view name) const {
 
 // --- storage
 
+namespace {
+
+// The bytes a variable of a COMMON block takes in it: its arrays are
+// dimensioned as any other array, outside the block.
+uint16_t block_bytes(const VarInfo& member) {
+    return member.array ? 0 : member.bytes();
+}
+
+}  // namespace
+
 void Interpreter::allocate_globals() {
     const auto& vars = program_.main.vars;
     globals_.assign(vars.size(), Slot{});
     std::vector<bool> placed(vars.size(), false);
     for (const CommonBlock& block : program_.commons) {
         uint32_t bytes = 0;
-        for (uint16_t member : block.members) bytes += vars[member].bytes();
+        for (uint16_t member : block.members) bytes += block_bytes(vars[member]);
         if (bytes == 0) continue;
         uint16_t at = 0;
         placed_at(vars[block.members[0]].line, [&] { at = host_.allocate(uint16_t(bytes)); });
         // Named blocks are the host's to hand to routines (FED's /FEDVARS/).
         if (!block.name.empty()) host_.register_common(block.name, at, uint16_t(bytes));
         for (uint16_t member : block.members) {
+            if (vars[member].array) continue;
             globals_[member].address = at;
             placed[member] = true;
-            at = uint16_t(at + vars[member].bytes());
+            at = uint16_t(at + block_bytes(vars[member]));
         }
     }
     for (size_t i = 0; i < vars.size(); ++i) {
@@ -166,14 +177,16 @@ void Interpreter::release_globals() {
     std::vector<bool> in_block(vars.size(), false);
     for (const CommonBlock& block : program_.commons) {
         uint32_t bytes = 0;
+        uint16_t at = 0;
         for (uint16_t member : block.members) {
+            if (vars[member].array) continue;
             in_block[member] = true;
-            bytes += vars[member].bytes();
+            if (bytes == 0) at = globals_[member].address;
+            bytes += block_bytes(vars[member]);
             if (vars[member].has_descriptor() && globals_[member].address != 0)
                 host_.clear_string(globals_[member].address);
         }
         if (!block.name.empty()) host_.forget_common(block.name);
-        const uint16_t at = block.members.empty() ? 0 : globals_[block.members[0]].address;
         if (bytes != 0 && at != 0) host_.release(at, uint16_t(bytes));
     }
     for (size_t i = 0; i < vars.size(); ++i)
@@ -373,7 +386,7 @@ Interpreter::Place Interpreter::element_place(const Expr& element) {
         index += uint32_t(i) * scale;
         scale *= uint32_t(a.extent[d]);
     }
-    return {a.segment, uint16_t(a.element0 + index * a.element_bytes)};
+    return element_at(a, index);
 }
 
 void Interpreter::dimension(const Instr& in) {
@@ -382,7 +395,7 @@ void Interpreter::dimension(const Instr& in) {
         if (a.is_static) return;  // a static array, dimensioned already
         throw BasicError{err::duplicate_definition};
     }
-    a.is_static = in.static_array;
+    a.is_static = in.detail().static_array;
     allocate_elements(a, bounds_of(in.args));
 }
 
@@ -502,7 +515,7 @@ Value Interpreter::eval(const Expr& e) {
     }
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant;
+            return *e.constant;
         case ExprKind::variable:
             return load(slot(e.var).address, e.var);
         case ExprKind::element:
@@ -513,10 +526,14 @@ Value Interpreter::eval(const Expr& e) {
             return eval(*e.args[0]);
         case ExprKind::unary:
             return unary(e.unary_op, eval(*e.args[0]));
-        case ExprKind::binary:
+        case ExprKind::binary: {
             if (readable_in_place(*e.args[0]) || readable_in_place(*e.args[1]))
                 return string_binary_in_place(e);
-            return binary(e.binary_op, eval(*e.args[0]), eval(*e.args[1]));
+            // The left operand first: the order of a call's arguments is the
+            // compiler's to choose.
+            const Value left = eval(*e.args[0]);
+            return binary(e.binary_op, left, eval(*e.args[1]));
+        }
         case ExprKind::builtin:
             return builtin(e);
         case ExprKind::user_function:
@@ -584,7 +601,7 @@ int32_t whole_in(Type type, int64_t v) {
 int32_t Interpreter::eval_whole(const Expr& e) {
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.i;
+            return e.constant->i;
         case ExprKind::variable: {
             const uint16_t at = slot(e.var).address;
             return e.var.type == Type::integer ? variable_at<int16_t>(at)
@@ -673,7 +690,7 @@ double Interpreter::eval_real(const Expr& e) {
     if (e.whole) return double(eval_whole(e));
     switch (e.kind) {
         case ExprKind::constant:
-            return e.constant.d;
+            return e.constant->d;
         case ExprKind::variable:
             return variable_at<double>(slot(e.var).address);
         case ExprKind::element:
@@ -684,17 +701,7 @@ double Interpreter::eval_real(const Expr& e) {
             return -eval_real(*e.args[0]);
         case ExprKind::builtin: {
             // Only these functions are marked real (see real_double).
-            const double v = eval_real(*e.args[0]);
-            const Builtin f = e.builtin;
-            if ((f == Builtin::sqr && v < 0) || (f == Builtin::log && v <= 0))
-                throw BasicError{err::illegal_function_call};
-            return finite(f == Builtin::sqr   ? std::sqrt(v)
-                          : f == Builtin::log ? std::log(v)
-                          : f == Builtin::sin ? std::sin(v)
-                          : f == Builtin::cos ? std::cos(v)
-                          : f == Builtin::tan ? std::tan(v)
-                          : f == Builtin::atn ? std::atan(v)
-                                              : std::exp(v));
+            return number_function(e.builtin, eval_real(*e.args[0]), true);
         }
         case ExprKind::binary:
             break;
@@ -746,12 +753,9 @@ void Interpreter::assign(const Expr& target, const Value& v) {
 
 // --- execution
 
-// The frontend hears from a program busy on its own every 4096
-// instructions: what it wrote is shown, and a signal ends it in order.
-constexpr uint64_t busy_step_mask = 4096 - 1;
-
 Interpreter::Flow Interpreter::execute(Activation& frame) {
     const std::vector<Instr>& code = frame.unit->code;
+    const CompiledUnit* const compiled = compiled_code(*frame.unit);
     const int event_depth = event_depth_;
     for (;;) {
         try {
@@ -766,6 +770,14 @@ Interpreter::Flow Interpreter::execute(Activation& frame) {
                     pace_.statement(host_.pc().clock());
                 if (tracing_) [[unlikely]]
                     trace(frame);
+                if (compiled) {
+                    const int32_t mark = compiled->entry[size_t(frame.pc)];
+                    if (compiled->ops[size_t(mark)].compiled) {
+                        duties_ = per_statement_duties();
+                        run_compiled(frame, *compiled, mark + 1);
+                        continue;
+                    }
+                }
                 if (step(in, frame) == Flow::done) return Flow::done;
             }
         } catch (const BasicError& e) {
@@ -840,7 +852,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
         case Op::return_procedure:
             return Flow::done;
         case Op::end:
-            if (in.closes_module && in_handler_) throw BasicError{err::no_resume};
+            if (in.detail().closes_module && in_handler_) throw BasicError{err::no_resume};
             throw ProgramEnd{};
         case Op::dim:
             dimension(in);
@@ -870,7 +882,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
             read(in);
             break;
         case Op::restore:
-            data_next_ = in.data_item;
+            data_next_ = in.detail().data_item;
             break;
         case Op::line_input:
             line_input(in);
@@ -917,21 +929,6 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
     return Flow::next;
 }
 
-namespace {
-
-// One step of a FOR loop of the type T: the counter moved by the step,
-// in the arithmetic and with the overflow of its type, and whether the
-// loop goes on.
-template <typename T, typename Wide>
-bool counted_step(T& counter, T step, T limit, Wide low, Wide high) {
-    const Wide moved = Wide(counter) + Wide(step);
-    if (!(moved >= low && moved <= high)) throw BasicError{err::overflow};
-    counter = T(moved);
-    return step >= 0 ? counter <= limit : counter >= limit;
-}
-
-}  // namespace
-
 // An assignment of a whole-number or DOUBLE expression to a simple variable
 // of its kind, stored where the variable lies with no value made between;
 // false for any other, which the general path takes.
@@ -972,35 +969,6 @@ bool Interpreter::let_in_place(const Instr& in) {
     return false;
 }
 
-// NEXT of a simple variable: its bytes read and written where it lies, the
-// step and limit as FOR worked them out, no value made between.
-bool Interpreter::next_in_place(const Instr& in, Activation& frame) {
-    const uint16_t at = slot(in.target->var).address;
-    const Value& limit = frame.hidden[in.hidden];
-    const Value& step = frame.hidden[in.hidden + 1];
-    const auto step_as = [&]<typename T, typename Wide>(T step_value, T limit_value, Wide low,
-                                                        Wide high) {
-        T v = variable_at<T>(at);
-        const bool goes_on = counted_step<T, Wide>(v, step_value, limit_value, low, high);
-        set_variable_at<T>(at, v);
-        return goes_on;
-    };
-    switch (in.target->var.type) {
-        case Type::integer:
-            return step_as.operator()<int16_t, int32_t>(int16_t(step.i), int16_t(limit.i),
-                                                        INT16_MIN, INT16_MAX);
-        case Type::long_:
-            return step_as.operator()<int32_t, int64_t>(step.i, limit.i, INT32_MIN, INT32_MAX);
-        case Type::single:
-            return step_as.operator()<float, float>(step.f, limit.f, -FLT_MAX, FLT_MAX);
-        case Type::double_:
-            return step_as.operator()<double, double>(step.d, limit.d, -DBL_MAX, DBL_MAX);
-        case Type::string:
-            break;
-    }
-    throw BasicError{err::type_mismatch};
-}
-
 bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value& v) {
     const Value& limit = frame.hidden[in.hidden];
     const Value& step = frame.hidden[in.hidden + 1];
@@ -1010,7 +978,7 @@ bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value&
 
 bool Interpreter::case_matches(const Instr& in, Activation& frame) {
     const Value& subject = frame.hidden[in.hidden];
-    for (const CaseItem& item : in.cases) {
+    for (const CaseItem& item : in.detail().cases) {
         const Value low = eval(*item.low);
         switch (item.kind) {
             case CaseKind::equal:
@@ -1082,7 +1050,7 @@ Interpreter::Flow Interpreter::resume(const Instr& in, Activation& frame) {
     in_handler_ = false;
     err_ = 0;
     Activation& failed = *resume_frame_;
-    switch (in.resume) {
+    switch (in.detail().resume) {
         case ResumeKind::same:
             failed.pc = resume_pc_;
             break;
@@ -1112,7 +1080,7 @@ void Interpreter::print(const Instr& in) {
     if (using_format) {
         const std::string format = eval_string(*using_format);
         std::vector<host::UsingValue> values;
-        for (const PrintItem& item : in.items) {
+        for (const PrintItem& item : in.detail().items) {
             if (!item.expr) continue;
             Value v = eval(*item.expr);
             host::UsingValue& u = values.emplace_back();
@@ -1124,9 +1092,10 @@ void Interpreter::print(const Instr& in) {
             }
         }
         out.using_format(format, values);
-        line_end = in.items.empty() || in.items.back().separator == PrintSeparator::none;
+        line_end =
+            in.detail().items.empty() || in.detail().items.back().separator == PrintSeparator::none;
     } else {
-        for (const PrintItem& item : in.items) {
+        for (const PrintItem& item : in.detail().items) {
             if (item.kind == PrintItemKind::expr && item.expr) {
                 const Value v = eval(*item.expr);
                 if (v.is_string())
@@ -1193,8 +1162,8 @@ bool looks_numeric(const std::string& field) {
 
 void Interpreter::input(const Instr& in) {
     host::Console& console = host_.runtime().console();
-    const std::string prompt = in.text + (in.input.question ? "? " : "");
-    const bool stay = in.input.stays_on_line;
+    const std::string prompt = in.detail().text + (in.detail().input.question ? "? " : "");
+    const bool stay = in.detail().input.stays_on_line;
     for (;;) {
         const auto read = input_fields(console.line_input(prompt, stay));
         const std::vector<std::string> fields = read.value_or(std::vector<std::string>{});

@@ -16,6 +16,7 @@
 #include "host/drawing.h"
 #include "host/host.h"
 #include "tools/qbrun/ast.h"
+#include "tools/qbrun/bytecode.h"
 #include "tools/qbrun/chain.h"
 #include "tools/qbrun/events.h"
 #include "tools/qbrun/pace.h"
@@ -39,8 +40,17 @@ struct CallError {
 // The status of a run ended by limit_steps().
 inline constexpr int step_limit_status = 124;
 
+// The frontend hears from a program busy on its own every 4096
+// instructions: what it wrote is shown, and a signal ends it in order.
+inline constexpr uint64_t busy_step_mask = 4096 - 1;
+
 // What a GOSUB takes of the stack until its RETURN: the return address.
 inline constexpr uint16_t gosub_bytes = 2;
+
+// SQR, LOG, SIN, COS, TAN, ATN or EXP of x, the number of an argument of
+// type DOUBLE or not, with QuickBASIC's errors: Illegal function call for
+// SQR and LOG outside their domain, Overflow past the type.
+double number_function(Builtin f, double x, bool of_double);
 
 class Interpreter {
   public:
@@ -63,6 +73,10 @@ class Interpreter {
     // line starts.
     void receive(std::vector<CommonValues> commons) { received_commons_ = std::move(commons); }
     void start_at(int pc) { start_pc_ = pc; }
+
+    // Whether units run as the typed code they compile to (the default) or
+    // as trees throughout, which the tests compare them with.
+    void use_compiled_code(bool on) { compiled_on_ = on; }
 
     // The value of a module variable by its name with suffix ("N%"), for tests.
     Value global(std::string_view name) const;
@@ -174,6 +188,10 @@ class Interpreter {
     // The bounds of a DIM or REDIM: pairs of lower bound (null for 0) and upper bound.
     std::vector<Bounds> bounds_of(const std::vector<ExprPtr>& pairs);
     void allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bounds);
+    // The element `index` places after the first, in memory order.
+    static Place element_at(const ArrayInfo& a, uint32_t index) {
+        return {a.segment, uint16_t(a.element0 + index * a.element_bytes)};
+    }
     void clear_strings(ArrayInfo& a);
     void release_elements(ArrayInfo& a);
     void free_array(ArrayInfo& array);
@@ -194,6 +212,24 @@ class Interpreter {
     // --- execution
     Flow execute(Activation& frame);
     Flow step(const Instr& in, Activation& frame);  // one instruction; sets frame.pc
+    // --- typed code (vm.cpp)
+    // The unit's typed code, compiled at its first run; null when units run
+    // as trees.
+    const CompiledUnit* compiled_code(const Unit& unit);
+    // Runs the typed code from operation `at`, from one instruction to the
+    // next, until an instruction that runs as a tree or that has duties
+    // before it (see per_statement_duties); frame.pc is then that one.
+    void run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at);
+    // Whether something is to be done before every statement: events looked
+    // for, the pace kept, TRON's trace.
+    bool per_statement_duties() const { return events_.watching() || pace_.set() || tracing_; }
+    template <typename T>
+    T element_value(ElementPlace at) const;
+    template <typename T>
+    void set_element_value(ElementPlace at, T v);
+    ElementPlace element_at(const VmOp& op, const Reg* subscripts, const Slot* frame_slots) const;
+    const ArrayInfo& ready_array(const VmOp& op, const Slot* frame_slots) const;
+    void evaluate_into(Reg& r, const VmOp& op);
     // An error in `frame` with a handler set: the handler runs, on the
     // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Activation& frame);
@@ -205,6 +241,10 @@ class Interpreter {
     Flow resume(const Instr& in, Activation& frame);
     bool for_continues(const Instr& in, Activation& frame, const Value& v);
     bool next_in_place(const Instr& in, Activation& frame);
+    // NEXT of the variable at `at` of the type T: stepped and tested against
+    // its FOR's limit and step; whether the loop goes on.
+    template <typename T>
+    bool next_at(uint16_t at, const Value& limit, const Value& step);
     bool let_in_place(const Instr& in);
     bool case_matches(const Instr& in, Activation& frame);
     void print(const Instr& in);
@@ -322,7 +362,12 @@ class Interpreter {
     // Throws the ProgramSwitch to the program that runs next.
     [[noreturn]] void chain_statement(const Instr& in);
     std::vector<CommonValues> common_values() const;
+    CommonValue common_value(uint16_t member) const;
     void take_commons();  // the received values, into this program's blocks
+    void take_common(uint16_t member, const CommonValue& carried);
+    void take_common_array(uint16_t member, const CommonArray& carried);
+    // The DIM that makes a module array static, or null.
+    const Instr* static_dim_of(uint16_t member) const;
 
     // --- calls
     struct ProcedureLayout {
@@ -362,6 +407,10 @@ class Interpreter {
     const char* stack_base_ = nullptr;  // the C++ stack where run() began
     size_t pending_gosubs_ = 0;         // GOSUBs not yet returned from, in all frames
     uint64_t steps_left_ = UINT64_MAX;  // instructions still allowed to run
+    bool compiled_on_ = true;
+    bool duties_ = false;  // per_statement_duties(), as the typed code last saw it
+    std::vector<std::unique_ptr<CompiledUnit>> compiled_;  // the module's, then by procedure
+    std::vector<uint16_t> global_addresses_;               // of globals_, for the compiler
     Pace pace_;
     bool tracing_ = false;  // TRON
     size_t data_next_ = 0;  // the DATA item the next READ takes

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "platform/text.h"
 #include "tools/qbrun/statement_table.h"
@@ -242,10 +243,13 @@ Value Lexer::typed(double value, Type type, int col) const {
         case Type::single:
             if (value > std::numeric_limits<float>::max()) error("Overflow in constant", col);
             return Value::single(static_cast<float>(value));
-        default:
+        case Type::double_:
             if (!std::isfinite(value)) error("Overflow in constant", col);
             return Value::double_(value);
+        case Type::string:
+            break;
     }
+    throw std::logic_error("a numeric constant typed as a string");
 }
 
 void Lexer::radix_number() {

@@ -36,7 +36,7 @@ void Parser::run() {
     for (const Fixup& f : restore_fixups_) {
         const auto it = data_labels_.find(f.label);
         if (it == data_labels_.end()) fail_at(f.pos, "Label not defined: " + f.label);
-        f.unit->code[f.pc].data_item = it->second;
+        f.unit->code[f.pc].detail_to_fill().data_item = it->second;
     }
     for (const PendingCall& c : pending_calls_) {
         const Procedure& p = prog_.procedures[c.procedure];
@@ -78,9 +78,14 @@ std::string Parser::describe(const Token& t) const {
             return "end of file";
         case TokenKind::string:
             return "\"" + t.text + "\"";
-        default:
-            return t.text;
+        case TokenKind::name:
+        case TokenKind::number:
+        case TokenKind::symbol:
+        case TokenKind::data:
+        case TokenKind::metacommand:
+            break;
     }
+    return t.text;
 }
 
 void Parser::expect_symbol(std::string_view s) {
@@ -129,7 +134,8 @@ void Parser::declare_procedures() {
         const Token& name = peek(at + 1);
         if (!can_name_a_procedure(name)) continue;
         const std::string base = base_of(name.text);
-        auto [it, fresh] = procedure_index_.try_emplace(base, int(prog_.procedures.size()));
+        auto [it, fresh] =
+            procedure_index_.try_emplace(base, next_procedure({name.line, name.column}));
         if (!declare) defined_names_.insert(base);
         if (fresh) {
             Procedure p;
@@ -162,6 +168,11 @@ bool Parser::can_name_a_procedure(const Token& t) {
 const Procedure* Parser::procedure_named(std::string_view name) const {
     const auto it = procedure_index_.find(base_of(name));
     return it == procedure_index_.end() ? nullptr : &prog_.procedures[it->second];
+}
+
+int Parser::next_procedure(SourcePos at) const {
+    if (prog_.procedures.size() >= size_t(max_procedures)) fail_at(at, "Too many procedures");
+    return int(prog_.procedures.size());
 }
 
 int Parser::procedure_id(std::string_view name) const {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/qbrun/ast.h"
@@ -30,16 +31,15 @@ inline const Word* find_builtin(std::string_view name) {
 inline constexpr int max_fixed_length = 32767;       // of a STRING * n
 inline constexpr size_t max_dimensions = 60;         // of an array
 inline constexpr uint32_t max_record_bytes = 65535;  // of a TYPE
+inline constexpr int max_procedures = INT16_MAX;     // of a program, as Expr keeps them
 
 // The type a name's suffix gives, if it has one.
 std::optional<Type> suffix_of(std::string_view name);
 // The name without its suffix.
 std::string base_of(std::string_view name);
 
-ExprPtr make_expr(ExprKind kind, SourcePos pos);
 // Sets Expr::whole in every expression of the program.
 void mark_whole_expressions(Program& program);
-ExprPtr constant_expr(Value v, SourcePos pos);
 
 enum class BlockKind : uint8_t { if_, for_, do_, while_, select_ };
 
@@ -123,6 +123,11 @@ class Parser {
         Parser& p_;
     };
 
+    // A new node of the program, and a constant one with its value among
+    // the program's constants (each value kept once).
+    ExprPtr make_expr(ExprKind kind, SourcePos pos);
+    ExprPtr constant_expr(Value v, SourcePos pos);
+
     // One level of binary operators, loosest binding first.
     struct Level {
         std::vector<std::pair<std::string_view, BinaryOp>> ops;
@@ -157,6 +162,8 @@ class Parser {
     bool at_line_start(size_t index) const;
     static bool can_name_a_procedure(const Token& t);
     const Procedure* procedure_named(std::string_view name) const;
+    // The index a new procedure takes; Too many procedures past max_procedures.
+    int next_procedure(SourcePos at) const;
     int procedure_id(std::string_view name) const;
     Type default_type(std::string_view base) const;
     Type type_of_name(std::string_view name) const;
@@ -330,6 +337,7 @@ class Parser {
     void parse_declare(SourcePos);
     DeclaredName parse_declared_name(std::string_view no_array);
     void parse_common(SourcePos);
+    VarRef common_member(const DeclaredName& d);
     void parse_shared(SourcePos);
     void parse_static(SourcePos);
 
@@ -374,6 +382,9 @@ class Parser {
     bool dynamic_arrays_ = false;       // $DYNAMIC in force
     int arrays_dimensioned_ = 0;        // DIMs and REDIMs of arrays so far
     std::set<uint16_t> static_arrays_;  // module slots of static arrays
+    // Module slots of the arrays COMMON declared with no static DIM before
+    // it: dynamic, whatever bounds their DIM gives.
+    std::set<uint16_t> common_dynamic_arrays_;
     std::map<std::string, Value> global_consts_, local_consts_;
     std::map<std::string, int> main_labels_, labels_;
     std::vector<Fixup> module_fixups_, proc_fixups_, handler_fixups_, restore_fixups_;
@@ -383,6 +394,8 @@ class Parser {
     int expression_depth_ = 0;
     std::vector<Block> blocks_;
     std::vector<PendingCall> pending_calls_;
+    // The program's constants by their type and bytes.
+    std::unordered_map<std::string, const Value*> constant_index_;
 };
 
 }  // namespace qbkit::qbrun::parsing

@@ -331,13 +331,37 @@ TEST(Parser, CommonBlocksKeepTheirDeclarationOrder) {
     EXPECT_EQ(members, (std::vector<std::string>{"A%", "B%", "S$", "C%"}));
 }
 
+TEST(Parser, ArraysInCommonAreStaticOnlyWhenDimensionedBefore) {
+    const Program p = parse(
+        "DIM fixed(5)\nCOMMON fixed(), later$()\nCOMMON /b/ t() AS LONG\n"
+        "DIM later$(5), t(2)\n",
+        "T.BAS");
+    std::vector<std::string> dims;
+    for (const Instr& in : p.main.code)
+        if (in.op == Op::dim)
+            dims.push_back(p.main.vars[in.target->var.index].name +
+                           (in.detail().static_array ? " static" : " dynamic"));
+    EXPECT_EQ(dims,
+              (std::vector<std::string>{"FIXED!() static", "LATER$() dynamic", "T&() dynamic"}));
+    ASSERT_EQ(p.commons.size(), 2u);
+    EXPECT_EQ(p.commons[0].members.size(), 2u);
+    // clang-format off
+    const Fault faults[] = {
+        {"n = 2: DIM a(n)\nCOMMON a()\n", 2, 8,  "Variable already in use before COMMON: A"},
+        {"a(1) = 2\nCOMMON a()\n",        2, 8,  "Variable already in use before COMMON: A"},
+        {"DIM a(3)\nCOMMON a(), a()\n",   2, 13, "Variable already in use before COMMON: A"},
+    };
+    // clang-format on
+    expect_faults(faults);
+}
+
 TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
     const Program p =
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");
     std::vector<std::string> calls;
     for (const Instr& in : p.main.code)
-        if (in.op == Op::call && in.procedure < 0)
-            calls.push_back(in.text + "/" + std::to_string(in.args.size()));
+        if (in.op == Op::call && in.detail().procedure < 0)
+            calls.push_back(in.detail().text + "/" + std::to_string(in.args.size()));
     EXPECT_EQ(calls, (std::vector<std::string>{"QPRINT/3", "OTHER/0"}));
 }
 

@@ -155,7 +155,7 @@ void Parser::parse_print(SourcePos pos) {
         // Items side by side print as if a ; stood between them.
         if (item.separator == PrintSeparator::none && !at_statement_end())
             item.separator = PrintSeparator::semicolon;
-        in.items.push_back(std::move(item));
+        in.detail_to_fill().items.push_back(std::move(item));
     }
 }
 
@@ -214,7 +214,7 @@ void Parser::parse_on_jump(SourcePos pos) {
     do {
         Instr& test = emit(Op::case_test, pos);
         test.hidden = hidden;
-        test.cases.push_back(
+        test.detail_to_fill().cases.push_back(
             {CaseKind::equal, BinaryOp::equal, constant_expr(Value::integer(++k), pos), nullptr});
         test.target_pc = pc() + 1;  // past its jump when n is not k
         jump_to_label(op, pos);
@@ -224,13 +224,13 @@ void Parser::parse_on_jump(SourcePos pos) {
 void Parser::parse_resume(SourcePos pos) {
     Instr& in = emit(Op::resume, pos);
     if (accept_name("NEXT")) {
-        in.resume = ResumeKind::next;
+        in.detail_to_fill().resume = ResumeKind::next;
     } else if (at_statement_end() || (peek().kind == TokenKind::number && peek().number.i == 0 &&
                                       peek().number.type == Type::integer)) {
         if (!at_statement_end()) next();
-        in.resume = ResumeKind::same;
+        in.detail_to_fill().resume = ResumeKind::same;
     } else {
-        in.resume = ResumeKind::label;
+        in.detail_to_fill().resume = ResumeKind::label;
         jump_to_module_label();
     }
 }
@@ -295,13 +295,14 @@ void Parser::emit_call(const std::string& name, std::vector<ExprPtr> args, Sourc
     const Procedure* p = procedure_named(name);
     if (p && p->is_function) fail_at(pos, "CALL of the FUNCTION " + p->name);
     Instr& in = emit(Op::call, pos);
-    in.text = base_of(name);
+    in.detail_to_fill().text = base_of(name);
     in.args = std::move(args);
     if (p && defined_names_.contains(p->name)) {
-        in.procedure = procedure_id(name);
-        pend_call(in.procedure, in.args, pos);
+        in.detail_to_fill().procedure = procedure_id(name);
+        pend_call(in.detail().procedure, in.args, pos);
     } else {
-        in.procedure = -1;  // a library routine, checked against the loaded libraries
+        in.detail_to_fill().procedure =
+            -1;  // a library routine, checked against the loaded libraries
     }
 }
 
@@ -459,12 +460,12 @@ void Parser::parse_def_seg(SourcePos pos) {
 void Parser::parse_input(SourcePos pos) {
     if (accept_symbol("#")) return parse_input_file(pos);
     Instr& in = emit(Op::input, pos);
-    in.input.stays_on_line = accept_symbol(";");
-    in.input.question = true;
+    in.detail_to_fill().input.stays_on_line = accept_symbol(";");
+    in.detail_to_fill().input.question = true;
     if (peek().kind == TokenKind::string) {
-        in.text = next().text;
+        in.detail_to_fill().text = next().text;
         if (accept_symbol(","))
-            in.input.question = false;
+            in.detail_to_fill().input.question = false;
         else
             expect_symbol(";");
     }
@@ -480,9 +481,9 @@ void Parser::parse_line_input(SourcePos pos) {
         expect_symbol(",");
     } else {
         in.args.push_back(nullptr);
-        if (accept_symbol(";")) in.input.stays_on_line = true;
+        if (accept_symbol(";")) in.detail_to_fill().input.stays_on_line = true;
         if (peek().kind == TokenKind::string) {
-            in.text = next().text;
+            in.detail_to_fill().text = next().text;
             if (!accept_symbol(";")) expect_symbol(",");
         }
     }

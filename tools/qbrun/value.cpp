@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "host/errors.h"
@@ -32,24 +33,6 @@ Type wider(Type a, Type b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
-int32_t checked_integer(int64_t v) {
-    if (v < integer_min || v > integer_max) fail(err::overflow);
-    return static_cast<int32_t>(v);
-}
-int32_t checked_long(int64_t v) {
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        fail(err::overflow);
-    return static_cast<int32_t>(v);
-}
-float checked_single(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) fail(err::overflow);
-    return static_cast<float>(v);
-}
-double checked_double(double v) {
-    if (!std::isfinite(v)) fail(err::overflow);
-    return v;
-}
-
 // Operands of \, MOD and the logical operators become whole numbers; the
 // result is INTEGER when both fit one and neither was LONG, else LONG.
 struct WholeOperands {
@@ -72,60 +55,35 @@ Value truth_value(bool t) {
     return Value::integer(t ? -1 : 0);
 }
 
-template <typename T>
-Value compare(BinaryOp op, const T& a, const T& b) {
-    switch (op) {
-        case BinaryOp::equal:
-            return truth_value(a == b);
-        case BinaryOp::not_equal:
-            return truth_value(!(a == b));
-        case BinaryOp::less:
-            return truth_value(a < b);
-        case BinaryOp::less_equal:
-            return truth_value(!(b < a));
-        case BinaryOp::greater:
-            return truth_value(b < a);
-        default:
-            return truth_value(!(a < b));
+// A comparison of two values of the wider of their types: -1 when `holds`
+// does, else 0. Strings compare byte by byte (std::string compares as
+// unsigned char).
+template <typename Relation>
+Value compare(const Value& a, const Value& b, Relation holds) {
+    switch (wider(a.type, b.type)) {
+        case Type::integer:
+        case Type::long_:
+            return truth_value(holds(a.i, b.i));
+        case Type::single:
+            return truth_value(holds(to_single(a), to_single(b)));
+        case Type::double_:
+            return truth_value(holds(a.number(), b.number()));
+        case Type::string:
+            return truth_value(holds(a.s, b.s));
     }
+    fail(err::type_mismatch);
 }
 
-bool is_comparison(BinaryOp op) {
-    return op >= BinaryOp::equal && op <= BinaryOp::greater_equal;
+Value concatenate(const Value& a, const Value& b) {
+    if (a.s.size() + b.s.size() > 32767) fail(err::string_too_long);
+    return Value::string(a.s + b.s);
 }
 
-Value string_binary(BinaryOp op, const Value& a, const Value& b) {
-    if (!a.is_string() || !b.is_string()) fail(err::type_mismatch);
-    if (op == BinaryOp::add) {
-        if (a.s.size() + b.s.size() > 32767) fail(err::string_too_long);
-        return Value::string(a.s + b.s);
-    }
-    if (!is_comparison(op)) fail(err::type_mismatch);
-    // Byte order: std::string compares as unsigned char.
-    return compare(op, a.s, b.s);
-}
-
-Value logical(BinaryOp op, const Value& a, const Value& b) {
+// AND, OR, XOR, EQV and IMP, bit by bit on whole operands.
+template <typename Bits>
+Value logical(const Value& a, const Value& b, Bits bits) {
     const WholeOperands w = whole_operands(a, b);
-    int64_t r = 0;
-    switch (op) {
-        case BinaryOp::and_:
-            r = w.a & w.b;
-            break;
-        case BinaryOp::or_:
-            r = w.a | w.b;
-            break;
-        case BinaryOp::xor_:
-            r = w.a ^ w.b;
-            break;
-        case BinaryOp::eqv:
-            r = ~(w.a ^ w.b);
-            break;
-        default:
-            r = ~w.a | w.b;
-            break;  // IMP
-    }
-    return whole_result(r, w.long_result);
+    return whole_result(bits(w.a, w.b), w.long_result);
 }
 
 Value whole_divide(BinaryOp op, const Value& a, const Value& b) {
@@ -134,19 +92,29 @@ Value whole_divide(BinaryOp op, const Value& a, const Value& b) {
     return whole_result(op == BinaryOp::mod ? w.a % w.b : w.a / w.b, w.long_result);
 }
 
-template <typename T>
-T arithmetic(BinaryOp op, T a, T b) {
-    switch (op) {
-        case BinaryOp::add:
-            return a + b;
-        case BinaryOp::subtract:
-            return a - b;
-        default:
-            return a * b;
+// + - * in the wider of the operands' types, with its overflow.
+template <typename Operation>
+Value arithmetic(const Value& a, const Value& b, Operation apply) {
+    switch (wider(a.type, b.type)) {
+        case Type::integer:
+            return Value::integer(checked_integer(apply(int64_t{a.i}, int64_t{b.i})));
+        case Type::long_:
+            return Value::long_(checked_long(apply(int64_t{a.i}, int64_t{b.i})));
+        case Type::single:
+            return Value::single(checked_single(apply(to_single(a), to_single(b))));
+        case Type::double_:
+            return Value::double_(checked_double(apply(a.number(), b.number())));
+        case Type::string:
+            break;
     }
+    fail(err::type_mismatch);
 }
 
 }  // namespace
+
+void fail_overflow() {
+    fail(err::overflow);
+}
 
 uint16_t type_bytes(Type type) {
     switch (type) {
@@ -253,7 +221,9 @@ Value convert(const Value& v, Type type) {
 }
 
 Value binary(BinaryOp op, const Value& a, const Value& b) {
-    if (a.is_string() || b.is_string()) return string_binary(op, a, b);
+    // A string meets only a string, in + and the comparisons; every other
+    // operator's reading of a number fails with Type mismatch on a string.
+    if (a.is_string() != b.is_string()) fail(err::type_mismatch);
     const Type type = wider(a.type, b.type);
     switch (op) {
         case BinaryOp::power: {
@@ -274,38 +244,35 @@ Value binary(BinaryOp op, const Value& a, const Value& b) {
         case BinaryOp::mod:
             return whole_divide(op, a, b);
         case BinaryOp::add:
+            return a.is_string() ? concatenate(a, b) : arithmetic(a, b, std::plus<>{});
         case BinaryOp::subtract:
+            return arithmetic(a, b, std::minus<>{});
         case BinaryOp::multiply:
-            switch (type) {
-                case Type::integer:
-                    return Value::integer(checked_integer(arithmetic<int64_t>(op, a.i, b.i)));
-                case Type::long_:
-                    return Value::long_(checked_long(arithmetic<int64_t>(op, a.i, b.i)));
-                case Type::single:
-                    return Value::single(
-                        checked_single(arithmetic<float>(op, to_single(a), to_single(b))));
-                default:
-                    return Value::double_(
-                        checked_double(arithmetic<double>(op, a.number(), b.number())));
-            }
+            return arithmetic(a, b, std::multiplies<>{});
+        case BinaryOp::equal:
+            return compare(a, b, std::equal_to<>{});
+        case BinaryOp::not_equal:
+            return compare(a, b, std::not_equal_to<>{});
+        case BinaryOp::less:
+            return compare(a, b, std::less<>{});
+        case BinaryOp::less_equal:
+            return compare(a, b, std::less_equal<>{});
+        case BinaryOp::greater:
+            return compare(a, b, std::greater<>{});
+        case BinaryOp::greater_equal:
+            return compare(a, b, std::greater_equal<>{});
         case BinaryOp::and_:
+            return logical(a, b, std::bit_and<>{});
         case BinaryOp::or_:
+            return logical(a, b, std::bit_or<>{});
         case BinaryOp::xor_:
+            return logical(a, b, std::bit_xor<>{});
         case BinaryOp::eqv:
+            return logical(a, b, [](int64_t x, int64_t y) { return ~(x ^ y); });
         case BinaryOp::imp:
-            return logical(op, a, b);
-        default:
-            break;
+            return logical(a, b, [](int64_t x, int64_t y) { return ~x | y; });
     }
-    switch (type) {
-        case Type::integer:
-        case Type::long_:
-            return compare(op, a.i, b.i);
-        case Type::single:
-            return compare(op, to_single(a), to_single(b));
-        default:
-            return compare(op, a.number(), b.number());
-    }
+    fail(err::type_mismatch);
 }
 
 Value unary(UnaryOp op, const Value& a) {
@@ -323,9 +290,12 @@ Value unary(UnaryOp op, const Value& a) {
             return Value::long_(checked_long(-int64_t{a.i}));
         case Type::single:
             return Value::single(-a.f);
-        default:
+        case Type::double_:
             return Value::double_(-a.d);
+        case Type::string:
+            break;
     }
+    fail(err::type_mismatch);
 }
 
 bool truth(const Value& v) {

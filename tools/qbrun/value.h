@@ -3,6 +3,8 @@
 // promotion (INTEGER < LONG < SINGLE < DOUBLE).
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +60,29 @@ struct Value {
 };
 
 // --- conversions (BasicError 6 when out of range, 13 between string and number)
+// A result in the range of its type, else BasicError 6: INTEGER, LONG,
+// SINGLE (finite, within FLT_MAX) and DOUBLE (finite).
+[[noreturn]] void fail_overflow();
+inline int32_t checked_integer(int64_t v) {
+    if (v < INT16_MIN || v > INT16_MAX) [[unlikely]]
+        fail_overflow();
+    return static_cast<int32_t>(v);
+}
+inline int32_t checked_long(int64_t v) {
+    if (v < INT32_MIN || v > INT32_MAX) [[unlikely]]
+        fail_overflow();
+    return static_cast<int32_t>(v);
+}
+inline float checked_single(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) [[unlikely]]
+        fail_overflow();
+    return static_cast<float>(v);
+}
+inline double checked_double(double v) {
+    if (!std::isfinite(v)) [[unlikely]]
+        fail_overflow();
+    return v;
+}
 // QuickBASIC rounds to the nearest integer, halves to even.
 int32_t round_to_long(double v);
 int16_t to_integer(const Value& v);

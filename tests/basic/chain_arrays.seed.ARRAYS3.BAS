@@ -1,0 +1,3 @@
+' An array for a simple variable cannot be taken.
+COMMON total%, who$
+PRINT "never here"

@@ -1,0 +1,245 @@
+// The typed code against the tree walker: the same programs run both ways
+// must leave the same values, of the same types, and stop with the same
+// errors at the same statements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "host/errors.h"
+#include "host/runtime.h"
+#include "platform/pc.h"
+#include "tools/qbrun/interpreter.h"
+#include "tools/qbrun/parser.h"
+
+namespace qbkit::qbrun {
+namespace {
+
+namespace err = host::basic_error;
+
+// What a run leaves: the error it stopped with (0 for none) and its line,
+// and the values of the variables asked for.
+struct Outcome {
+    int error = 0;
+    int line = 0;
+    std::vector<Value> values;
+};
+
+Outcome run_program(const std::string& source, const std::vector<std::string>& names,
+                    bool compiled) {
+    const Program program = parse(source, "T.BAS");
+    platform::Pc pc;
+    host::Host host(pc);
+    host::Runtime runtime(host);
+    Interpreter interpreter(program, host);
+    interpreter.use_compiled_code(compiled);
+    interpreter.limit_steps(1'000'000);
+    Outcome out;
+    try {
+        interpreter.run();
+    } catch (const RunError& e) {
+        out.error = e.code;
+        out.line = e.at ? e.at->pos.line : 0;
+    }
+    for (const std::string& name : names) out.values.push_back(interpreter.global(name));
+    return out;
+}
+
+// The same value: type and bits.
+bool same(const Value& a, const Value& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case Type::integer:
+        case Type::long_:
+            return a.i == b.i;
+        case Type::single:
+            return std::memcmp(&a.f, &b.f, sizeof a.f) == 0;
+        case Type::double_:
+            return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
+        case Type::string:
+            return a.s == b.s;
+    }
+    return false;
+}
+
+std::string shown(const Value& v) {
+    return v.is_string() ? v.s : number_text(v) + type_suffix(v.type);
+}
+
+// Runs the program both ways and compares what they leave.
+void expect_same_both_ways(const std::string& source, const std::vector<std::string>& names) {
+    const Outcome tree = run_program(source, names, false);
+    const Outcome typed = run_program(source, names, true);
+    EXPECT_EQ(typed.error, tree.error) << source;
+    EXPECT_EQ(typed.line, tree.line) << source;
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(same(typed.values[i], tree.values[i]))
+            << source << "\n"
+            << names[i] << ": typed " << shown(typed.values[i]) << ", tree "
+            << shown(tree.values[i]);
+}
+
+// Operands of every type, with values near the edges of their ranges.
+constexpr const char* operands_set =
+    "a% = 300: b% = -7: m% = 32767: n% = -32768: c& = 100000: d& = -3: h& = 2147483647\n"
+    "f! = 2.5: g! = -1E+30: s! = 3.4E+38: x# = 1.5D+300: y# = -.125: z# = 0: i% = 0\n";
+
+// Each expression assigned to a variable of each type and tested by IF,
+// every error taken by a handler so that the later ones run too.
+std::string assignments_of(const std::string& expression) {
+    return std::string("ON ERROR GOTO h\n") + operands_set + "r% = " + expression +
+           "\nr& = " + expression + "\nr! = " + expression + "\nr# = " + expression + "\nIF " +
+           expression +
+           " THEN t% = 1 ELSE t% = 2\nEND\nh: e& = e& * 100 + ERR: "
+           "RESUME NEXT\n";
+}
+const std::vector<std::string> results = {"R%", "R&", "R!", "R#", "T%", "E&"};
+
+TEST(TypedCode, ExpressionsGiveTheirValuesAndErrors) {
+    // clang-format off
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        // expression                  R%       R&       R!        R#        T%  E& (errors in turn)
+        // (an error in IF's condition resumes at its THEN)
+        {"a% * 3 + b%",                {893,     893,     893,      893,      1,  0}},
+        {"m% + 1",                     {0,       0,       0,        0,        1,  606060606}},
+        {"m% + 1&",                    {0,       32768,   32768,    32768,    1,  6}},
+        {"n% \\ -1",                   {0,       0,       0,        0,        1,  606060606}},
+        {"a% \\ i%",                   {0,       0,       0,        0,        1,  1111111111}},
+        {"c& MOD 7 - d&",              {8,       8,       8,        8,        1,  0}},
+        {"h& + 1",                     {0,       0,       0,        0,        1,  606060606}},
+        {"f! * 2 + .25",               {5,       5,       5.25,     5.25,     1,  0}},
+        {"f! / 2",                     {1,       1,       1.25,     1.25,     1,  0}},
+        {"3.5 + f!",                   {6,       6,       6,        6,        1,  0}},
+        {"s! * 10",                    {0,       0,       0,        0,        1,  606060606}},
+        {"x# * x#",                    {0,       0,       0,        0,        1,  606060606}},
+        {"x# / z#",                    {0,       0,       0,        0,        1,  1111111111}},
+        {"g!",                         {0,       0,       -1e30f,   double(-1e30f), 1, 606}},
+        {"INT(-f!) + FIX(-f!)",        {-5,      -5,      -5,       -5,       1,  0}},
+        {"CINT(f!) + CINT(3.5)",       {6,       6,       6,        6,        1,  0}},
+        {"ABS(n%)",                    {0,       0,       0,        0,        1,  606060606}},
+        {"ABS(b%) + SGN(y#)",          {6,       6,       6,        6,        1,  0}},
+        {"SQR(-f!)",                   {0,       0,       0,        0,        1,  505050505}},
+        {"SQR(16) + SIN(0)",           {4,       4,       4,        4,        1,  0}},
+        {"SIN(100) > -1",              {-1,      -1,      -1,       -1,       1,  0}},
+        {"EXP(89)",                    {0,       0,       0,        0,        1,  606060606}},
+        {"f! ^ 2",                     {6,       6,       6.25,     6.25,     1,  0}},
+        {"z# ^ -1",                    {0,       0,       0,        0,        1,  1111111111}},
+        {"NOT a% AND 255",             {211,     211,     211,      211,      1,  0}},
+        {"a% > 299 OR b% = -7",        {-1,      -1,      -1,       -1,       1,  0}},
+        {"f! = 2.5 AND x# > y#",       {-1,      -1,      -1,       -1,       1,  0}},
+        {"CLNG(f!) * 1000000",         {0,       2000000, 2000000,  2000000,  1,  6}},
+    };
+    // clang-format on
+    for (const auto& [expression, expected] : cases) {
+        const std::string source = assignments_of(expression);
+        const Outcome typed = run_program(source, results, true);
+        EXPECT_EQ(typed.error, 0) << expression;
+        for (size_t i = 0; i < results.size(); ++i)
+            EXPECT_EQ(typed.values[i].number(), expected[i]) << expression << ": " << results[i];
+        expect_same_both_ways(source, results);
+    }
+}
+
+// A random expression over the operands, `depth` levels deep at most.
+class ExpressionMaker {
+  public:
+    explicit ExpressionMaker(uint32_t seed) : random_(seed) {}
+
+    std::string make(int depth) {
+        if (depth == 0 || pick(4) == 0) return leaf();
+        switch (pick(4)) {
+            case 0:
+                return "(" + make(depth - 1) + ")";
+            case 1:
+                return unary(depth);
+            case 2:
+                return std::string(functions[pick(std::size(functions))]) + "(" + make(depth - 1) +
+                       ")";
+            default:
+                return make(depth - 1) + " " + operators[pick(std::size(operators))] + " " +
+                       make(depth - 1);
+        }
+    }
+
+  private:
+    static constexpr const char* leaves[] = {"a%", "b%", "m%",    "n%",  "c&",  "d&", "h&",
+                                             "f!", "g!", "s!",    "x#",  "y#",  "z#", "i%",
+                                             "3",  "-2", "40000", "1.5", ".1#", "0"};
+    static constexpr const char* operators[] = {"+",  "-",   "*",  "/",   "\\",  "MOD",
+                                                "^",  "=",   "<>", "<",   "<=",  ">",
+                                                ">=", "AND", "OR", "XOR", "EQV", "IMP"};
+    static constexpr const char* functions[] = {"ABS",  "INT",  "FIX",  "SGN", "SQR",
+                                                "SIN",  "COS",  "ATN",  "EXP", "LOG",
+                                                "CINT", "CLNG", "CSNG", "CDBL"};
+
+    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+    std::string leaf() { return leaves[pick(std::size(leaves))]; }
+    std::string unary(int depth) {
+        return std::string(pick(2) == 0 ? "(-" : "(NOT ") + make(depth - 1) + ")";
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(TypedCode, GeneratedExpressionsMatchTheTreeWalker) {
+    ExpressionMaker maker(20270104);
+    constexpr int expressions = 1500;
+    constexpr int depth = 4;
+    for (int i = 0; i < expressions; ++i) {
+        const std::string expression = maker.make(depth);
+        expect_same_both_ways(assignments_of(expression), results);
+    }
+}
+
+TEST(TypedCode, ElementsAndLoopsMatchTheTreeWalker) {
+    const char* const programs[] = {
+        // a Shell sort of an INTEGER array, checked by a sum
+        "DEFINT A-Z\nDIM a(1 TO 200)\nseed& = 7\nFOR i = 1 TO 200\n"
+        "seed& = (seed& * 1103 + 12345) MOD 32768: a(i) = seed&\nNEXT\ngap = 100\n"
+        "DO WHILE gap > 0\nFOR i = gap + 1 TO 200\nt = a(i): j = i\nDO WHILE j > gap\n"
+        "IF a(j - gap) <= t THEN EXIT DO\na(j) = a(j - gap): j = j - gap\nLOOP\na(j) = t\n"
+        "NEXT\ngap = gap \\ 2\nLOOP\nFOR i = 1 TO 199\nIF a(i) > a(i + 1) THEN bad = bad + 1\n"
+        "r& = r& + a(i) * (i MOD 3)\nNEXT\n",
+        // two dimensions, every type, bounds from a negative lower one
+        "DIM d#(-2 TO 2, 3), s!(4), l&(2, 2)\nFOR i = -2 TO 2: FOR j = 0 TO 3\n"
+        "d#(i, j) = i * 1.5 + j / 3: s!(j) = s!(j) + d#(i, j): l&(j MOD 3, i + 2 MOD 3) = i * j\n"
+        "NEXT j, i\nr# = d#(2, 3) + s!(1) + l&(2, 1)\n",
+        // a subscript out of range, at its line
+        "DIM a%(10)\nFOR i% = 0 TO 20\na%(i%) = i%\nNEXT\n",
+        // a subscript worked out from a DOUBLE, rounded as CINT rounds
+        "DIM a%(10)\nx# = 2.5: a%(x#) = 7: r& = a%(2) * 10 + a%(3)\n",
+        // FOR loops of each type, counting down, with steps that miss the limit
+        "FOR s! = 1 TO 0 STEP -.1: c% = c% + 1: NEXT\nFOR d# = 0 TO 1 STEP .3: e# = e# + d#: NEXT\n"
+        "FOR l& = 2147483640 TO 2147483647 STEP 3: k% = k% + 1: NEXT\nr# = c% + e# + k% + s!\n",
+        // NEXT that overflows its INTEGER counter
+        "FOR i% = 32760 TO 32767: r& = r& + i%: NEXT\n",
+        // an array ERASEd and used again: Subscript out of range
+        "DIM a%(5)\na%(1) = 3\nERASE a%\nr& = a%(1)\n",
+        // a FUNCTION inside a typed expression, with its own frame's variables
+        "DEFINT A-Z\nr& = 0\nFOR i = 1 TO 20: r& = r& + Sq(i) * 2: NEXT\n"
+        "FUNCTION Sq (n)\nt = n * n: Sq = t\nEND FUNCTION\n",
+        // a SUB's locals and arguments by reference
+        "DEFINT A-Z\nv = 5: Bump v, 3: r& = v\nSUB Bump (x, k)\nFOR j = 1 TO k: x = x * 2 + j: "
+        "NEXT\nEND SUB\n",
+        // dynamic arrays in far memory, seen by PEEK in their own segment
+        "'$DYNAMIC\nDIM a%(30000), b#(100)\na%(29999) = -2: b#(7) = .5\nDEF SEG = VARSEG(a%(0))\n"
+        "p& = PEEK(VARPTR(a%(29999))) + 256& * PEEK(VARPTR(a%(29999)) + 1)\nDEF SEG\n"
+        "r# = b#(7) + p& + a%(29999)\n",
+    };
+    for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "BAD%", "I%"});
+}
+
+TEST(TypedCode, DataSegmentBytesAreTheVariables) {
+    const Outcome out = run_program(
+        "DIM a%(3)\nFOR i% = 0 TO 3: a%(i%) = 256 * i% + 1: NEXT\nx# = 1 / 3\n"
+        "p% = PEEK(VARPTR(a%(2))) + 256 * PEEK(VARPTR(a%(2)) + 1)\n"
+        "POKE VARPTR(a%(1)), 9: q% = a%(1)\n",
+        {"P%", "Q%"}, true);
+    EXPECT_EQ(out.error, 0);
+    EXPECT_EQ(out.values[0].i, 513);
+    EXPECT_EQ(out.values[1].i, 256 + 9);
+}
+
+}  // namespace
+}  // namespace qbkit::qbrun
