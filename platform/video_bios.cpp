@@ -82,7 +82,11 @@ class Screen {
   public:
     explicit Screen(Pc& pc) : pc_(pc), memory_(pc.memory()), data_(memory_) {}
 
-    int columns() const { return data_.screen_columns(); }
+    // The BIOS works with the low byte of the column count: a cursor's
+    // column is a byte, and INT 10h 0Fh hands the count back in AH. A word
+    // a program scribbled there (FFFFh) thus never makes a scroll move
+    // 65,535 cells a row.
+    int columns() const { return data_.screen_columns() & 0xFF; }
     int rows() const { return direct_video::screen_rows(pc_); }
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the

@@ -138,6 +138,19 @@ TEST_F(VideoBios, ScrollsThatMoveRowsAreCounted) {
     EXPECT_EQ(pc.memory().scrolls() - before, 1u);
 }
 
+// A column count a program scribbled into the BIOS data area is taken as
+// its low byte, as the BIOS takes it: with FFFFh there, a linefeed on the
+// last row scrolls 25 rows of 255 cells, not of 65,535.
+TEST_F(VideoBios, TheTeletypeTakesTheColumnCountsLowByte) {
+    constexpr uint64_t most_stores = 25 * 255 * 2;
+    pc.memory().write16(bda::segment, bda::screen_columns, 0xFFFF);
+    call(0x02, 0, 0, 0, rc(24, 0));
+    const uint64_t before = pc.memory().video_stores();
+    call(0x0E, '\n');
+    EXPECT_LE(pc.memory().video_stores() - before, most_stores);
+    EXPECT_EQ(call(0x0F).ah(), 0xFF);
+}
+
 TEST_F(VideoBios, ScrollCornersBeyondTheScreenArePulledIn) {
     put(24, 79, "z", 0x07);
     call(0x06, 0, 0x0100, rc(24, 79), rc(200, 200));

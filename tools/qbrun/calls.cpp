@@ -23,7 +23,7 @@ using host::BasicError;
 namespace err = host::basic_error;
 
 // The shape of a CALL's argument list: which arguments are whole arrays.
-host::Signature signature_of(const std::vector<ExprPtr>& args) {
+host::Signature signature_of(const ExprList& args) {
     host::Signature call{uint16_t(std::min<size_t>(args.size(), UINT16_MAX)), 0};
     for (size_t n = 0; n < args.size() && n < host::Signature::most_arrays; ++n)
         if (args[n]->kind == ExprKind::whole_array) call.whole_arrays |= 1u << n;
@@ -181,7 +181,7 @@ const Interpreter::ProcedureLayout& Interpreter::procedure_layout(int procedure)
 // the arguments' addresses and the call's own words, then the copies of
 // arguments passed by value, then the procedure's variables. SP goes back
 // when the call ends, however it ends.
-Value Interpreter::call_procedure(int procedure, const std::vector<ExprPtr>& args) {
+Value Interpreter::call_procedure(int procedure, const ExprList& args) {
     const Procedure& p = program_.procedures[size_t(procedure)];
     // The C++ stack's safety net, beyond the reach of the BASIC stack.
     const char here = 0;

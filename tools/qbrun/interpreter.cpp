@@ -448,7 +448,7 @@ void Interpreter::clear() {
     handler_pc_ = -1;  // error trapping is off until the next ON ERROR GOTO
 }
 
-std::vector<Interpreter::Bounds> Interpreter::bounds_of(const std::vector<ExprPtr>& pairs) {
+std::vector<Interpreter::Bounds> Interpreter::bounds_of(const ExprList& pairs) {
     std::vector<Bounds> bounds;
     for (size_t i = 0; i < pairs.size(); i += 2)
         bounds.push_back({pairs[i] ? eval_long(*pairs[i]) : 0, eval_long(*pairs[i + 1])});

@@ -186,7 +186,7 @@ class Interpreter {
     void erase(ArrayInfo* array);  // ERASE; an array never dimensioned is left alone
     void clear();
     // The bounds of a DIM or REDIM: pairs of lower bound (null for 0) and upper bound.
-    std::vector<Bounds> bounds_of(const std::vector<ExprPtr>& pairs);
+    std::vector<Bounds> bounds_of(const ExprList& pairs);
     void allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bounds);
     // The element `index` places after the first, in memory order.
     static Place element_at(const ArrayInfo& a, uint32_t index) {
@@ -378,7 +378,7 @@ class Interpreter {
     const ProcedureLayout& procedure_layout(int procedure);
     std::vector<ProcedureLayout> layouts_;  // by procedure, each made at its first call
     void call(const Instr& in);
-    Value call_procedure(int procedure, const std::vector<ExprPtr>& args);
+    Value call_procedure(int procedure, const ExprList& args);
     void call_library(const Instr& in);
 
     const Program& program_;
