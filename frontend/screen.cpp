@@ -2,6 +2,7 @@
 #include "frontend/screen.h"
 
 #include "platform/bda.h"
+#include "platform/direct_video.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 
@@ -21,6 +22,7 @@ ScreenView::ScreenView(const platform::Pc& pc) : memory_(pc.memory()) {
     const platform::BiosDataView bios_data(pc.memory());
     monochrome_ = pc.config().adapter == platform::Adapter::mda;
     segment_ = pc.video_segment();
+    rows_ = platform::direct_video::screen_rows(pc);
     columns_ = shown_columns(bios_data.screen_columns());
     page_offset_ = bios_data.page_offset();
 }
@@ -37,20 +39,22 @@ Cell ScreenView::cell(int row, int column) const {
 CursorState ScreenView::cursor() const {
     const platform::BiosDataView bios_data(memory_);
     return cursor_of(bios_data.cursor_position(bios_data.active_page()), bios_data.cursor_shape(),
-                     columns_, monochrome_);
+                     columns_, rows_, monochrome_);
 }
 
-CursorWords ScreenView::cursor_words(const platform::Memory& memory) {
-    const platform::BiosDataView bios_data(memory);
+CursorWords ScreenView::cursor_words(const platform::Pc& pc) {
+    const platform::BiosDataView bios_data(pc.memory());
     return {bios_data.cursor_position(bios_data.active_page()), bios_data.cursor_shape(),
-            bios_data.screen_columns()};
+            bios_data.screen_columns(), uint16_t(platform::direct_video::screen_rows(pc))};
 }
 
 CursorState ScreenView::cursor_of(const CursorWords& words, bool monochrome) {
-    return cursor_of(words.position(), words.shape(), shown_columns(words.columns()), monochrome);
+    return cursor_of(words.position(), words.shape(), shown_columns(words.columns()), words.rows(),
+                     monochrome);
 }
 
-CursorState ScreenView::cursor_of(uint16_t position, uint16_t shape, int columns, bool monochrome) {
+CursorState ScreenView::cursor_of(uint16_t position, uint16_t shape, int columns, int rows,
+                                  bool monochrome) {
     const auto start = uint8_t(shape >> 8), end = uint8_t(shape);
     const int start_line = start & scan_line_mask, end_line = end & scan_line_mask;
     const int cell_lines = monochrome ? mono_cell_lines : colour_cell_lines;

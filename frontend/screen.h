@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/bda.h"
+
 namespace qbkit::platform {
 class Memory;
 class Pc;
@@ -31,24 +33,28 @@ struct CursorState {
 struct CursorWords {
     uint64_t words = 0;
     CursorWords() = default;
-    CursorWords(uint16_t position, uint16_t shape, uint16_t columns)
-        : words(uint64_t(position) | uint64_t(shape) << 16 | uint64_t(columns) << 32) {}
+    CursorWords(uint16_t position, uint16_t shape, uint16_t columns, uint16_t rows)
+        : words(uint64_t(position) | uint64_t(shape) << 16 | uint64_t(columns) << 32 |
+                uint64_t(rows) << 48) {}
     uint16_t position() const { return uint16_t(words); }       // of the active page (0050h)
     uint16_t shape() const { return uint16_t(words >> 16); }    // 0060h
     uint16_t columns() const { return uint16_t(words >> 32); }  // 004Ah
+    uint16_t rows() const { return uint16_t(words >> 48); }     // the screen's, in force
     bool operator==(const CursorWords&) const = default;
 };
 
 class ScreenView {
   public:
-    static constexpr int rows = 25;
+    static constexpr int max_rows = platform::video::max_rows;
     static constexpr int max_columns = 80;
 
     // The screen of the PC's adapter, in the segment it decodes whatever
     // the equipment word claims; the geometry from the BIOS data area:
-    // columns (004Ah: 40 or 80), page offset (004Eh), active page.
+    // columns (004Ah: 40 or 80), rows (0084h on an EGA or VGA: 25, 43 or
+    // 50), page offset (004Eh), active page.
     explicit ScreenView(const platform::Pc& pc);
 
+    int rows() const { return rows_; }
     int columns() const { return columns_; }
     bool monochrome() const { return monochrome_; }
     Cell cell(int row, int column) const;
@@ -58,15 +64,17 @@ class ScreenView {
     CursorState cursor() const;
     // The words of the cursor as they stand, and the cursor they make on
     // the PC's adapter (monochrome or not).
-    static CursorWords cursor_words(const platform::Memory& memory);
+    static CursorWords cursor_words(const platform::Pc& pc);
     static CursorState cursor_of(const CursorWords& words, bool monochrome);
 
   private:
     static int shown_columns(uint16_t screen_columns);
-    static CursorState cursor_of(uint16_t position, uint16_t shape, int columns, bool monochrome);
+    static CursorState cursor_of(uint16_t position, uint16_t shape, int columns, int rows,
+                                 bool monochrome);
 
     const platform::Memory& memory_;
     bool monochrome_ = false;
+    int rows_ = platform::video::rows;
     int columns_ = max_columns;
     uint16_t segment_ = 0;
     uint16_t page_offset_ = 0;

@@ -19,7 +19,7 @@ class DumpedCells {
   public:
     explicit DumpedCells(const platform::Pc& pc)
         : pc_(pc), screen_(pc), graphics_(platform::graphics_mode(pc)) {}
-    int rows() const { return graphics_ ? graphics_->text_rows : ScreenView::rows; }
+    int rows() const { return screen_.rows(); }
     int columns() const { return graphics_ ? graphics_->text_columns : screen_.columns(); }
     Cell cell(int row, int column) const {
         if (!graphics_) return screen_.cell(row, column);

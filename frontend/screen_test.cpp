@@ -54,7 +54,7 @@ TEST(ScreenView, CursorFromItsWordsIsTheViewsCursor) {
             memory.write16(bda::segment, bda::screen_columns, columns);
             for (const uint16_t position : {0x0000, 0x1827, 0x184F, 0x1900}) {
                 memory.write16(bda::segment, bda::cursor_pos, position);
-                EXPECT_EQ(ScreenView::cursor_of(ScreenView::cursor_words(memory), c.monochrome),
+                EXPECT_EQ(ScreenView::cursor_of(ScreenView::cursor_words(pc), c.monochrome),
                           ScreenView(pc).cursor())
                     << c.what << ", " << columns << " columns, position " << position;
             }

@@ -66,7 +66,7 @@ Stream::Look Stream::look_now() const {
     const platform::Memory& memory = pc_.memory();
     // Stores into video memory, and in a graphics mode what reaches the
     // planes and the palette without them (the BIOS's pixels).
-    return {platform::picture_changes(pc_), memory.scrolls(), ScreenView::cursor_words(memory)};
+    return {platform::picture_changes(pc_), memory.scrolls(), ScreenView::cursor_words(pc_)};
 }
 
 bool Stream::waits(const Look& look) const {

@@ -142,7 +142,7 @@ std::pair<int, int> terminal_size(int fd) {
         const int number = value ? std::atoi(value) : 0;
         return number > 0 ? number : fallback;
     };
-    return {from_environment("LINES", ScreenView::rows),
+    return {from_environment("LINES", platform::video::rows),
             from_environment("COLUMNS", ScreenView::max_columns)};
 }
 
@@ -319,7 +319,7 @@ bool Terminal::rewrite_gap(int row, int column, int next, const std::vector<Cell
 bool Terminal::fits(const ScreenView& screen) {
     const int rows = terminal_rows_, columns = terminal_columns_;
     if (rows >= min_view_rows && columns >= screen.columns()) {
-        view_rows_ = std::min(rows, int(ScreenView::rows));
+        view_rows_ = std::min(rows, screen.rows());
         if (too_small_shown_) {
             writer_.send(clear_screen);
             too_small_shown_ = false;
@@ -366,13 +366,13 @@ void Terminal::follow_cursor(const ScreenView& screen) {
     int top = view_top_;
     if (row < top) top = row;
     if (row >= top + view_rows_) top = row - view_rows_ + 1;
-    top = std::clamp(top, 0, int(ScreenView::rows) - view_rows_);
+    top = std::clamp(top, 0, screen.rows() - view_rows_);
     if (top == view_top_) return;
     view_top_ = top;
     shadow_valid_ = false;  // every row shown is another screen row now
 }
 
-std::string Terminal::hidden_rows_note() const {
+std::string Terminal::hidden_rows_note(const ScreenView& screen) const {
     const auto rows = [](int first, int last) {
         return first == last ? "row " + std::to_string(first)
                              : "rows " + std::to_string(first) + "-" + std::to_string(last);
@@ -380,8 +380,8 @@ std::string Terminal::hidden_rows_note() const {
     const int bottom = view_top_ + view_rows_;  // the first row below the view, from 0
     std::string note;
     if (view_top_ > 0) note = rows(1, view_top_) + " above";
-    if (bottom < ScreenView::rows)
-        note += (note.empty() ? "" : ", ") + rows(bottom + 1, ScreenView::rows) + " below";
+    if (bottom < screen.rows())
+        note += (note.empty() ? "" : ", ") + rows(bottom + 1, screen.rows()) + " below";
     return note.empty() ? note : " " + note + " ";
 }
 
@@ -423,14 +423,16 @@ void Terminal::draw() {
     leave_picture();
     const ScreenView screen(pc_);
     if (!fits(screen)) return;
-    if (screen.columns() != shadow_columns_ || screen.monochrome() != shadow_monochrome_) {
+    if (screen.columns() != shadow_columns_ || screen.rows() != shadow_rows_ ||
+        screen.monochrome() != shadow_monochrome_) {
         shadow_columns_ = screen.columns();
+        shadow_rows_ = screen.rows();
         shadow_monochrome_ = screen.monochrome();
         shadow_valid_ = false;
         writer_.send(clear_screen);
     }
     follow_cursor(screen);
-    if (std::string note = hidden_rows_note(); note != note_shown_) {
+    if (std::string note = hidden_rows_note(screen); note != note_shown_) {
         note_shown_ = std::move(note);
         shadow_valid_ = false;
     }
@@ -522,7 +524,7 @@ std::optional<int> Terminal::pointer_cell(const ScreenView& screen) const {
     if (!mouse.installed() || !mouse.pointer_visible()) return std::nullopt;
     const int row = mouse.y() / platform::Mouse::units_per_row;
     const int column = mouse.x() / platform::Mouse::units_per_column(screen.columns());
-    if (row >= ScreenView::rows || column >= screen.columns()) return std::nullopt;
+    if (row >= screen.rows() || column >= screen.columns()) return std::nullopt;
     return row * screen.columns() + column;
 }
 

@@ -119,7 +119,7 @@ class Terminal : public platform::FrontendLink {
     InputEvent on_the_screen(InputEvent event) const;
     // The rows out of view named at the right end of the terminal's last
     // row ("row 25 below"); empty when every row is shown.
-    std::string hidden_rows_note() const;
+    std::string hidden_rows_note(const ScreenView& screen) const;
     void show_hidden_rows_note(bool redrawn);
 
     platform::Pc& pc_;
@@ -131,23 +131,24 @@ class Terminal : public platform::FrontendLink {
     enum class Colours : uint8_t { none, eight, sixteen };
     Colours colours_ = Colours::none;
     std::string enter_screen_, leave_screen_;  // the alternate screen, where it has one
-    int terminal_rows_ = ScreenView::rows, terminal_columns_ = ScreenView::max_columns;
+    int terminal_rows_ = platform::video::rows, terminal_columns_ = ScreenView::max_columns;
     VtWriter writer_;
     bool cursor_visible_ = true;  // as the terminal shows it
     KeyDecoder decoder_;
     std::deque<PcKey> typed_;
     bool held_shown_ = false;  // 0040:0017 shows modifiers that came with a key
     std::chrono::steady_clock::time_point held_until_{};
-    std::array<Cell, ScreenView::rows * ScreenView::max_columns> shadow_{};
+    std::array<Cell, ScreenView::max_rows * ScreenView::max_columns> shadow_{};
     bool shadow_valid_ = false;
     int shadow_columns_ = 0;
+    int shadow_rows_ = 0;
     bool shadow_monochrome_ = false;
     int shape_sent_ = -1;  // DECSCUSR parameter last sent
     bool too_small_shown_ = false;
-    int view_top_ = 0;                  // the screen row on the terminal's first row
-    int view_rows_ = ScreenView::rows;  // the screen rows the terminal shows
-    std::string note_shown_;            // the hidden rows' note on the last row
-    bool frame_due_ = false;            // a present() was merged into a later frame
+    int view_top_ = 0;                       // the screen row on the terminal's first row
+    int view_rows_ = platform::video::rows;  // the screen rows the terminal shows
+    std::string note_shown_;                 // the hidden rows' note on the last row
+    bool frame_due_ = false;                 // a present() was merged into a later frame
     std::chrono::steady_clock::time_point last_frame_{};
     PictureProtocol picture_protocol_ = PictureProtocol::automatic;
     std::unique_ptr<PictureView> picture_view_;  // made at the first graphics mode

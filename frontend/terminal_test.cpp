@@ -482,6 +482,65 @@ TEST_F(ShortTerminal, ACellUnderTheNoteIsNotDrawnOverIt) {
     EXPECT_TRUE(row_text(23).ends_with(" row 25 below")) << row_text(23);
 }
 
+// A screen of 43 or 50 rows, as the BIOS makes one: 8x8 font after the mode set.
+void set_rows(platform::Pc& pc, int rows) {
+    platform::Regs regs;
+    regs.ax = uint16_t(0x1200 | (rows == 43 ? 1 : 2));  // scan lines: 350 or 400
+    regs.bx = 0x0030;
+    pc.interrupt(0x10, regs);
+    regs = {};
+    regs.ax = 0x0003;
+    pc.interrupt(0x10, regs);
+    if (rows == 25) return;
+    regs = {};
+    regs.ax = 0x1112;
+    pc.interrupt(0x10, regs);
+}
+
+// A window of 60 rows: a screen of 50 rows is shown whole, the rows below
+// left empty; back in 25 rows the rows below 25 are empty again.
+class TallTerminal : public TerminalScreen {
+  protected:
+    void SetUp() override { open_terminal(80, 60); }
+    void number_rows(int rows) {
+        for (int row = 0; row < rows; ++row) put(row, 0, "row " + std::to_string(row + 1), 0x07);
+    }
+};
+
+TEST_F(TallTerminal, ShowsEveryRowOfFortyThreeAndFiftyRows) {
+    for (const int rows : {43, 50, 25}) {
+        set_rows(pc, rows);
+        number_rows(rows);
+        set_cursor(rows - 1, 7, 0x0607);
+        draw();
+        for (int row = 0; row < 60; ++row)
+            EXPECT_EQ(row_text(row), row < rows ? "row " + std::to_string(row + 1) : "")
+                << rows << " rows, row " << row + 1;
+        EXPECT_EQ(cursor().row, rows - 1);
+        EXPECT_EQ(cursor().col, 7);
+    }
+}
+
+// Fifty rows in a window of 25: the rows holding the cursor, the others
+// named in the note.
+TEST_F(ShortTerminal, FiftyRowsShowTheRowsOfTheCursor) {
+    set_rows(pc, 50);
+    for (int row = 0; row < 50; ++row) put(row, 0, "row " + std::to_string(row + 1), 0x07);
+    set_cursor(49, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 27");
+    EXPECT_TRUE(row_text(23).starts_with("row 50")) << row_text(23);
+    EXPECT_TRUE(row_text(23).ends_with(" rows 1-26 above")) << row_text(23);
+    EXPECT_EQ(cursor().row, 23);
+    set_cursor(30, 0, 0x0607);  // within the view: it stays
+    draw();
+    EXPECT_EQ(row_text(0), "row 27");
+    set_cursor(0, 0, 0x0607);
+    draw();
+    EXPECT_EQ(row_text(0), "row 1");
+    EXPECT_TRUE(row_text(23).ends_with(" rows 25-50 below")) << row_text(23);
+}
+
 // xterm's terminfo entry offers 8 colours and 64 pairs, as the Linux console does.
 class EightColourTerminal : public TerminalScreen {
   protected:

@@ -13,6 +13,7 @@
 #include "host/text.h"
 #include "platform/attributes.h"
 #include "platform/bda.h"
+#include "platform/direct_video.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
@@ -51,8 +52,6 @@ constexpr uint8_t scan_lines_mask = 0x1F;
 // takes it in text modes.
 constexpr int max_foreground = 31, max_background = 15, max_border = 15, max_scan_line = 31;
 
-using platform::video::mono_segment;
-
 [[noreturn]] void illegal() {
     throw BasicError{basic_error::illegal_function_call};
 }
@@ -69,8 +68,7 @@ Console::Console(Host& host) : host_(host), pc_(host.pc()), view_bottom_(rows())
 // --- BIOS state
 
 int Console::rows() const {
-    const platform::GraphicsMode* mode = platform::graphics_mode(pc_);
-    return mode ? mode->text_rows : platform::video::rows;
+    return platform::direct_video::screen_rows(pc_);
 }
 
 int Console::columns() const {
@@ -78,7 +76,7 @@ int Console::columns() const {
 }
 
 uint8_t Console::active_page() const {
-    return bios_data(pc_).active_page();
+    return uint8_t(page_);
 }
 
 Console::Cursor Console::cursor() const {
@@ -124,7 +122,7 @@ uint16_t Console::cell_offset(int row, int column) const {
 }
 
 uint16_t Console::cell_offset(int row, int column, int width) const {
-    const uint16_t page_start = bios_data(pc_).page_offset();
+    const auto page_start = uint16_t(page_ * bios_data(pc_).page_bytes());
     return uint16_t(page_start + (row * width + column) * 2);
 }
 
@@ -421,13 +419,48 @@ void Console::view_print_all() {
 
 void Console::width(std::optional<int> columns, std::optional<int> screen_rows) {
     // A graphics mode keeps its own grid: WIDTH may only name it.
-    if (in_graphics() &&
-        ((columns && *columns != this->columns()) || (screen_rows && *screen_rows != rows())))
-        illegal();
-    if (screen_rows && *screen_rows != rows()) illegal();  // 43 and 50 rows need an EGA or VGA
-    if (!columns || *columns == this->columns()) return;
-    const bool monochrome = pc_.video_segment() == mono_segment;
-    if ((*columns != 40 && *columns != 80) || (monochrome && *columns != 80)) illegal();
+    if (in_graphics()) {
+        if ((columns && *columns != this->columns()) || (screen_rows && *screen_rows != rows()))
+            illegal();
+        return;
+    }
+    const int new_columns = columns.value_or(this->columns());
+    const int new_rows = screen_rows.value_or(rows());
+    if (!text_mode_possible(new_columns, new_rows)) illegal();
+    if (new_columns == this->columns() && new_rows == rows()) return;
+    select_text_mode(new_columns, new_rows);
+    end_stream_line();
+    pending_wrap_.reset();
+    page_ = 0;
+    view_top_ = 1;
+    view_bottom_ = rows();
+}
+
+bool Console::text_mode_possible(int columns, int screen_rows) const {
+    constexpr int narrow = 40, wide = 80, ega_rows = 43, vga_rows = 50;
+    const platform::Adapter adapter = pc_.config().adapter;
+    const bool monochrome = adapter == platform::Adapter::mda;
+    const bool columns_fit = columns == wide || (columns == narrow && !monochrome);
+    const bool ega_class = adapter == platform::Adapter::ega || adapter == platform::Adapter::vga;
+    const bool rows_fit = screen_rows == platform::video::rows ||
+                          (screen_rows == ega_rows && ega_class) ||
+                          (screen_rows == vga_rows && adapter == platform::Adapter::vga);
+    return columns_fit && rows_fit;
+}
+
+// As the BIOS is asked for it: on a VGA the scan lines first (350 for 43
+// rows, 400 for 25 and 50), then the mode, then for more than 25 rows the
+// 8x8 font, whose rows the scan lines then hold.
+void Console::select_text_mode(int columns, int screen_rows) {
+    constexpr uint8_t lines_350 = 1, lines_400 = 2;  // AL of INT 10h 12h / BL=30h
+    constexpr int ega_rows = 43;
+    if (pc_.config().adapter == platform::Adapter::vga) {
+        Regs r;
+        r.set_ah(int10::alternate_select);
+        r.set_bl(int10::alt::scan_lines);
+        r.set_al(screen_rows == ega_rows ? lines_350 : lines_400);
+        pc_.interrupt(int10::vector, r);
+    }
     Regs r;
     r.set_ah(int10::video_state);
     pc_.interrupt(int10::vector, r);
@@ -435,29 +468,36 @@ void Console::width(std::optional<int> columns, std::optional<int> screen_rows) 
     const bool black_and_white = r.al() == 0 || r.al() == 2;
     r = {};
     r.set_ah(int10::set_mode);
-    r.set_al(*columns == 40 ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
+    r.set_al(columns == 40 ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
     pc_.interrupt(int10::vector, r);
-    end_stream_line();
-    pending_wrap_.reset();
-    view_top_ = 1;
-    view_bottom_ = rows();
+    if (screen_rows != platform::video::rows) {
+        r = {};
+        r.set_ah(int10::character_generator);
+        r.set_al(int10::font::load_8x8);
+        pc_.interrupt(int10::vector, r);
+    }
 }
 
 void Console::screen_mode(int mode, std::optional<int> active_page,
                           std::optional<int> visual_page) {
     if (mode != 0) illegal();  // the graphics modes are Graphics::screen's
-    const int page = active_page.value_or(visual_page.value_or(this->active_page()));
-    if (visual_page.value_or(page) != page || page < 0 || page >= pages()) illegal();
+    const int active = active_page.value_or(page_);
+    // The visual page follows a new active page unless it is given too.
+    const int visual = visual_page.value_or(active_page ? active : bios_data(pc_).active_page());
+    checked_range(active, 0, pages() - 1);
+    checked_range(visual, 0, pages() - 1);
+    if (active != page_) end_stream_line();  // the cursor is the other page's
+    page_ = active;
+    pending_wrap_.reset();
+    if (visual == bios_data(pc_).active_page()) return;
     Regs r;
     r.set_ah(int10::select_page);
-    r.set_al(uint8_t(page));
+    r.set_al(uint8_t(visual));
     pc_.interrupt(int10::vector, r);
-    pending_wrap_.reset();
 }
 
 int Console::pages() const {
-    const bool monochrome = pc_.video_segment() == mono_segment;
-    return monochrome ? 1 : columns() == 40 ? 8 : 4;
+    return platform::direct_video::pages_of(pc_, bios_data(pc_).page_bytes());
 }
 
 // --- screen

@@ -74,11 +74,15 @@ class Console {
     void cls();                 // clears the VIEW PRINT rows; cursor to their top
     void view_print(int top_row, int bottom_row);
     void view_print_all();  // VIEW PRINT without rows
-    // WIDTH columns[, rows]: 40 or 80 columns (80 on a monochrome screen),
-    // 25 rows; the screen is cleared when the width changes.
+    // WIDTH [columns][, rows]: 40 or 80 columns (80 on a monochrome
+    // screen), 25 rows, 43 on an EGA or VGA, 50 on a VGA; what is left out
+    // stays. The screen is cleared, the view and the pages are reset, when
+    // the mode changes.
     void width(std::optional<int> columns, std::optional<int> rows);
     // SCREEN 0 [, colour switch][, active page][, visual page]: the text
-    // mode, output and display on one page; other modes are BasicError 5.
+    // mode, output going to the active page while the visual page is shown
+    // (a new active page is shown too unless a visual page is given); other
+    // modes are BasicError 5. Each page keeps its own cursor.
     void screen_mode(int mode, std::optional<int> active_page, std::optional<int> visual_page);
     // --- graphics modes (graphics_text.cpp): text drawn in the mode's font
     static constexpr int text_foreground = 7;  // of SCREEN 0 as it starts
@@ -87,14 +91,14 @@ class Console {
     void after_mode_set(int foreground);
     // The attribute graphics COLOR gives text, and the page text is drawn on.
     void set_graphics_foreground(int colour) { foreground_ = colour; }
-    void set_graphics_page(int page) { graphics_page_ = page; }
+    void set_graphics_page(int page) { page_ = page; }
     // CLS 0: every row, also below the view; the cursor to the view's top.
     void cls_screen();
     int view_top() const { return view_top_; }
     int view_bottom() const { return view_bottom_; }
     int rows() const;
     int columns() const;
-    int pages() const;  // of text the adapter holds in this mode
+    int pages() const;  // of text the adapter holds in this text mode
     // --- keys
     std::string inkey();  // "", one character, or CHR$(0) + scan code
     bool key_waiting();   // a key is there, left for INKEY$
@@ -137,6 +141,8 @@ class Console {
     };
     Cursor cursor() const;
     Cursor cursor(int width) const;  // in rows of the width read already
+    bool text_mode_possible(int columns, int screen_rows) const;  // on the PC's adapter
+    void select_text_mode(int columns, int screen_rows);          // through the video BIOS
     void set_cursor(Cursor c);
     uint8_t active_page() const;
     uint16_t cell_offset(int row, int column) const;             // from 0, in the video segment
@@ -197,7 +203,7 @@ class Console {
     platform::Pc& pc_;  // the host's, at hand: PRINT reads the BIOS data many times a line
     int foreground_ = 7;
     int background_ = 0;
-    int graphics_page_ = 0;
+    int page_ = 0;  // the active page: where output goes and whose cursor it follows
     int view_top_ = 1;
     int view_bottom_;
     // Set after a character went into the last column: where the cursor

@@ -312,6 +312,55 @@ TEST_F(ConsoleTest, LocateSetsCursorShapeAndVisibility) {
     EXPECT_EQ(pc.memory().read16(bda::segment, bda::cursor_shape), 0x0C0C);
 }
 
+// As a BIOS is asked for 43 and 50 rows: the VGA's scan lines, the mode,
+// then the 8x8 font; 25 rows again take the 400 lines and the mode alone.
+TEST_F(ConsoleTest, WidthAsksTheVideoBiosForTheRows) {
+    // clang-format off
+    const struct { int columns, rows; const char* calls; } cases[] = {
+        {80, 43, "int 10 ax=1201 ; int 10 ax=0F00 ; int 10 ax=0003 ; int 10 ax=1112"},
+        {80, 50, "int 10 ax=1202 ; int 10 ax=0F00 ; int 10 ax=0003 ; int 10 ax=1112"},
+        {40, 50, "int 10 ax=1202 ; int 10 ax=0F00 ; int 10 ax=0001 ; int 10 ax=1112"},
+        {80, 25, "int 10 ax=1202 ; int 10 ax=0F00 ; int 10 ax=0003"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        platform::Trace trace;
+        pc.set_trace(&trace);
+        console().width(c.columns, c.rows);
+        pc.set_trace(nullptr);
+        EXPECT_TRUE(platform::testing::trace_matches(trace, c.calls)) << c.columns << "x" << c.rows;
+        EXPECT_EQ(console().rows(), c.rows);
+        EXPECT_EQ(console().columns(), c.columns);
+        EXPECT_EQ(console().view_bottom(), c.rows);
+    }
+}
+
+// PRINT goes to the active page and moves its cursor; the visual page,
+// which the BIOS shows, keeps its text and its cursor.
+TEST_F(ConsoleTest, TheActivePageIsWrittenWhileTheVisualPageShows) {
+    console().print("zero");
+    console().screen_mode(0, 2, 0);
+    console().locate(3, 1);
+    console().print("two");
+    const platform::BiosDataView data(pc.memory());
+    EXPECT_EQ(data.active_page(), 0);
+    EXPECT_EQ(data.cursor_position(0), 4);  // row 1, after "zero"
+    EXPECT_EQ(data.cursor_position(2), 2 << 8 | 3);
+    EXPECT_EQ(pc.memory().read8(0xB800, 2 * 0x1000 + 2 * 160), 't');
+    EXPECT_EQ(console().screen(3, 1), 't');
+    EXPECT_EQ(console().csrlin(), 3);
+    console().screen_mode(0, {}, 2);  // shown now; PRINT still goes to page 2
+    EXPECT_EQ(data.active_page(), 2);
+    EXPECT_EQ(console().screen(1, 1), ' ');
+    console().screen_mode(0, 0, {});  // a new active page is shown too
+    EXPECT_EQ(data.active_page(), 0);
+    EXPECT_EQ(console().screen(1, 1), 'z');
+    EXPECT_EQ(error_code([&] { console().screen_mode(0, 8, {}); }),
+              basic_error::illegal_function_call);
+    EXPECT_EQ(error_code([&] { console().screen_mode(0, {}, -1); }),
+              basic_error::illegal_function_call);
+}
+
 TEST_F(ConsoleTest, ScreenReadsCharacterAndAttribute) {
     console().color(10, 2);
     console().locate(5, 40);

@@ -27,13 +27,13 @@ void Console::after_mode_set(int foreground) {
     view_bottom_ = text_rows();
     foreground_ = foreground;
     background_ = 0;
-    graphics_page_ = 0;
+    page_ = 0;
 }
 
 // Each character through INT 10h 09h at its place, in the graphics
 // foreground over the background.
 void Console::draw_characters(int row, int column, std::span<const uint8_t> cells) {
-    const auto page = uint8_t(graphics_page_);
+    const auto page = uint8_t(page_);
     platform::BiosData data(pc_.memory());
     const uint16_t cursor_before = data.cursor_position(page);
     for (size_t i = 0; i < cells.size(); i += 2, ++column) {
@@ -55,7 +55,7 @@ void Console::draw_characters(int row, int column, std::span<const uint8_t> cell
 }
 
 int Console::graphics_screen(int row, int column, bool attribute) const {
-    const auto page = uint8_t(graphics_page_);
+    const auto page = uint8_t(page_);
     platform::BiosData data(pc_.memory());
     const uint16_t cursor_before = data.cursor_position(page);
     data.set_cursor_position(page, uint16_t(row << 8 | column));
@@ -74,12 +74,12 @@ int Console::graphics_screen(int row, int column, bool attribute) const {
 // Through the BIOS's character rows of pixels, on the page text is drawn on.
 void Console::blank_graphics_rows(int first, int last) {
     constexpr int all_lines = 0;
-    platform::scroll_characters(pc_, graphics_page_, true, all_lines, background_colour, first, 0,
+    platform::scroll_characters(pc_, page_, true, all_lines, background_colour, first, 0,
                                 last, columns() - 1);
 }
 
 void Console::scroll_graphics(int top, int bottom) {
-    platform::scroll_characters(pc_, graphics_page_, true, 1, background_colour, top, 0, bottom,
+    platform::scroll_characters(pc_, page_, true, 1, background_colour, top, 0, bottom,
                                 columns() - 1);
 }
 

@@ -41,6 +41,7 @@ inline constexpr uint16_t kb_ring_start   = 0x80;  // word: ring start (AT BIOS)
 inline constexpr uint16_t kb_ring_stop    = 0x82;  // word: ring end (AT BIOS)
 inline constexpr uint16_t screen_rows_m1  = 0x84;  // byte: rows - 1 (EGA and later)
 inline constexpr uint16_t char_height     = 0x85;  // word: scan lines of a character (EGA and later)
+inline constexpr uint16_t vga_flags       = 0x89;  // byte: bits 4 and 7 the text modes' scan lines (VGA)
 inline constexpr uint16_t print_screen    = 0x100; // byte: INT 05h status (0050:0000)
 // clang-format on
 inline constexpr int cursor_slots = 8;  // cursor_pos holds one per page 0-7
@@ -79,6 +80,17 @@ constexpr uint16_t printers(uint16_t word) {
 }
 }  // namespace equip
 
+// Bits of bda::vga_flags: the scan lines the next text mode set gives a VGA,
+// chosen by INT 10h 12h / BL=30h.
+namespace vgaflag {
+// clang-format off
+inline constexpr uint8_t scan_lines_mask = 0x90;  // bits 7 and 4
+inline constexpr uint8_t lines_350       = 0x00;
+inline constexpr uint8_t lines_400       = 0x10;  // bit 4: what the BIOS starts with
+inline constexpr uint8_t lines_200       = 0x80;  // bit 7
+// clang-format on
+}  // namespace vgaflag
+
 // Bits of the CGA colour select register (port 3D9h), kept at bda::crt_palette.
 namespace palreg {
 // clang-format off
@@ -97,7 +109,8 @@ inline constexpr uint16_t mono_crtc = 0x3B4;
 inline constexpr uint16_t colour_select = 0x3D9;  // CGA colour select register, write-only
 inline constexpr uint16_t status_from_crtc = 6;   // status register = CRTC base + 6
 inline constexpr uint8_t status_retrace = 0x01;   // bit 0 of the status register
-inline constexpr int rows = 25;
+inline constexpr int rows = 25;                   // of every text mode as it is set
+inline constexpr int max_rows = 50;               // with the 8x8 font on a VGA's 400 lines
 }  // namespace video
 
 namespace port {
@@ -186,6 +199,7 @@ class BasicBiosData {
     uint8_t rows_minus_one() const { return byte(bda::screen_rows_m1); }
     uint16_t char_height() const { return word(bda::char_height); }
     uint8_t print_screen_status() const { return byte(bda::print_screen); }
+    uint8_t vga_flags() const { return byte(bda::vga_flags); }
     void set_video_mode(uint8_t mode) requires writable { set_byte(bda::video_mode, mode); }
     void set_screen_columns(uint16_t columns) requires writable {
         set_word(bda::screen_columns, columns);
@@ -207,6 +221,7 @@ class BasicBiosData {
     void set_print_screen_status(uint8_t status) requires writable {
         set_byte(bda::print_screen, status);
     }
+    void set_vga_flags(uint8_t flags) requires writable { set_byte(bda::vga_flags, flags); }
 
     // --- clock
     uint32_t tick_count() const { return memory_.read32(bda::segment, bda::tick_count); }

@@ -18,6 +18,9 @@ void install_video_bios(Pc& pc);     // INT 10h, INT 05h
 void install_system_bios(Pc& pc);    // INT 11h, 12h, 15h, 1Ah
 void install_keyboard_bios(Pc& pc);  // INT 16h
 
+// An EGA or VGA: the adapters whose BIOS has the EGA's functions and fields.
+bool ega_class(const Pc& pc);
+
 // Video state shared by the video BIOS and the data-area layout.
 namespace video_mode {
 inline constexpr uint8_t colour40 = 0x01;

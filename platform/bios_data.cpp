@@ -43,6 +43,7 @@ void lay_out_bios_data(Pc& pc) {
     data.set_kb_head(bda::kb_ring);
     data.set_kb_tail(bda::kb_ring);
     data.set_kb_ring_bounds(bda::kb_ring, bda::kb_ring_end);
+    if (config.adapter == Adapter::vga) data.set_vga_flags(vgaflag::lines_400);
     set_video_mode(pc, initial_mode(config), false);
 }
 

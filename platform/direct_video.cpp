@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/bios.h"
+#include "platform/graphics.h"
+
 namespace qbkit::platform::direct_video {
 
 namespace {
@@ -41,6 +44,12 @@ uint16_t status_port(const Memory& memory) {
 Video video(const Memory& memory) {
     const bool mono = monochrome(memory);
     return {mono, segment_of(mono), columns(memory), status_port(memory)};
+}
+
+int screen_rows(const Pc& pc) {
+    if (const GraphicsMode* mode = graphics_mode(pc)) return mode->text_rows;
+    if (!ega_class(pc)) return video::rows;
+    return std::clamp(BiosDataView(pc.memory()).rows_minus_one() + 1, 1, video::max_rows);
 }
 
 int pages_of(const Pc& pc, uint32_t page_bytes) {

@@ -56,6 +56,15 @@ constexpr uint16_t cell_offset(uint16_t columns, int row, int column, int page =
     return uint16_t(((row - 1) * columns + (column - 1)) * cell_bytes + page_offset(page));
 }
 
+// --- the BIOS's screen
+
+// The rows of the character grid in force, as the BIOS keeps them: a
+// graphics mode's; in a text mode 0040:0084 plus 1 on an EGA or VGA (25,
+// 43 or 50, never more than video::max_rows), 25 on the adapters whose
+// BIOS has no such field. The run time's console and the frontends follow
+// it; the library routines keep to their page of 25 rows.
+int screen_rows(const Pc& pc);
+
 // --- keeping to the page
 
 // Rows 1-25: where a direct-video write may start.

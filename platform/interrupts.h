@@ -34,8 +34,25 @@ inline constexpr uint8_t video_state         = 0x0F;
 inline constexpr uint8_t palette             = 0x10;  // EGA/VGA palette registers and DAC, by AL
 inline constexpr uint8_t character_generator = 0x11;  // EGA/VGA fonts, by AL
 inline constexpr uint8_t font_information    = 0x30;  // AL of 11h: BH which font: ES:BP, CX, DL
-inline constexpr uint8_t alternate_select    = 0x12;  // EGA information when BL = 10h
+inline constexpr uint8_t alternate_select    = 0x12;  // by BL: 10h EGA information, 30h scan lines
 // clang-format on
+// AL of function 11h that load a ROM font into a text mode and fit the
+// screen's rows to it (the scan lines stay; the rows are what they hold).
+namespace font {
+// clang-format off
+inline constexpr uint8_t load_8x14 = 0x11;  // 25 rows on 350 lines
+inline constexpr uint8_t load_8x8  = 0x12;  // 43 rows on 350 lines, 50 on 400
+inline constexpr uint8_t load_8x16 = 0x14;  // 25 rows on 400 lines (VGA)
+// clang-format on
+}  // namespace font
+// BL of function 12h.
+namespace alt {
+// clang-format off
+inline constexpr uint8_t ega_information = 0x10;  // BH colour/mono, BL memory, CH, CL switches
+inline constexpr uint8_t scan_lines      = 0x30;  // AL 0: 200, 1: 350, 2: 400 at the next text mode set (VGA)
+inline constexpr uint8_t done            = 0x12;  // AL on return from a function a VGA has
+// clang-format on
+}  // namespace alt
 // AL of function 10h.
 namespace pal {
 // clang-format off

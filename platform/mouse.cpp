@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/direct_video.h"
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
@@ -44,7 +45,7 @@ void Mouse::reset() {
 
 int Mouse::last_row() const {
     const GraphicsMode* mode = graphics_mode(pc_);
-    return mode ? mode->height - 1 : max_y;
+    return mode ? mode->height - 1 : direct_video::screen_rows(pc_) * units_per_row - 1;
 }
 
 void Mouse::move_to(int x, int y) {

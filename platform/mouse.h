@@ -24,10 +24,11 @@ class Mouse {
     // The INT 33h service.
     void service(Regs& regs);
 
-    static constexpr int max_x = 639, max_y = 199;  // the text screen's virtual size
-    // The virtual screen's last row in the current mode: 199 in text modes
-    // and on 200 lines, else the mode's last pixel row (349, 479); a reset
-    // takes it as the vertical range. Columns are 0-639 in every mode.
+    static constexpr int max_x = 639, max_y = 199;  // the 25-row text screen's virtual size
+    // The virtual screen's last row in the current mode: 8 units a text
+    // row less one (199 of 25 rows, 343 of 43, 399 of 50), 199 on 200
+    // lines, else the mode's last pixel row (349, 479); a reset takes it as
+    // the vertical range. Columns are 0-639 in every mode.
     int last_row() const;
     // Virtual units a text cell spans: 8 a row, and 8 a column (16 on a
     // 40-column screen).

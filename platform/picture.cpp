@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/bda.h"
+#include "platform/direct_video.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/pc.h"
@@ -13,8 +14,6 @@
 namespace qbkit::platform {
 
 namespace {
-
-constexpr int text_char_height = 16;
 
 using Colours = std::array<uint32_t, 256>;
 
@@ -68,7 +67,8 @@ void render_graphics(const Pc& pc, const GraphicsMode& mode, Picture& picture) {
     }
 }
 
-void render_text(const Pc& pc, Picture& picture) {
+void render_text(const Pc& pc, int rows, Picture& picture) {
+    const int text_char_height = text_picture_font_height(rows);
     const Colours colours = colour_table(pc, 16);
     const BiosDataView data(pc.memory());
     const int columns = data.screen_columns() == 40 ? 40 : 80;
@@ -76,7 +76,7 @@ void render_text(const Pc& pc, Picture& picture) {
     const bool blink = pc.config().adapter == Adapter::cga || pc.config().adapter == Adapter::mda ||
                        pc.video_card().attribute(attreg::mode_control) & attreg::mode_blink;
     const Memory& memory = pc.memory();
-    for (int row = 0; row < video::rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto offset = uint16_t(data.page_offset() + (row * columns + column) * 2);
             const uint8_t character = memory.read8(pc.video_segment(), offset);
@@ -99,13 +99,14 @@ void render_text(const Pc& pc, Picture& picture) {
 
 void render_visual_page(const Pc& pc, Picture& picture) {
     const GraphicsMode* mode = graphics_mode(pc);
+    const int rows = direct_video::screen_rows(pc);
     picture.width = mode ? mode->width : text_picture_width;
-    picture.height = mode ? mode->height : text_picture_height;
+    picture.height = mode ? mode->height : rows * text_picture_font_height(rows);
     picture.pixels.resize(size_t(picture.width) * picture.height);
     if (mode)
         render_graphics(pc, *mode, picture);
     else
-        render_text(pc, picture);
+        render_text(pc, rows, picture);
 }
 
 Picture render_visual_page(const Pc& pc) {

@@ -16,10 +16,16 @@ struct Picture {
     uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-// Text modes are drawn 640 x 400 with the 8x16 font (a 40-column screen's
-// cells twice as wide); blinking cells as they show when on, no cursor.
+// Text modes are drawn 640 pixels wide (a 40-column screen's cells twice as
+// wide), 25 rows with the 8x16 font (640 x 400), 43 and 50 rows with the
+// 8x8 font they are shown in (640 x 344, 640 x 400); blinking cells as they
+// show when on, no cursor.
 inline constexpr int text_picture_width = 640;
-inline constexpr int text_picture_height = 400;
+inline constexpr int text_picture_height = 400;  // of 25 rows
+// The font height a text screen of `rows` rows is drawn with.
+constexpr int text_picture_font_height(int rows) {
+    return rows > 25 ? 8 : 16;
+}
 
 // The visual page in the mode's own resolution, pixel for pixel, in the
 // colours of its palette now. `picture` is reused: no allocation when the

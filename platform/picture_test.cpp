@@ -98,26 +98,54 @@ TEST(Picture, TheVisualPageIsShown) {
     EXPECT_EQ(render_visual_page(pc).at(5, 5), 0xAA0000u);
 }
 
-TEST(Picture, TextIsDrawnWithTheSixteenLineFont) {
-    for (const int columns : {80, 40}) {
+// 25 rows in the 8x16 font, 43 and 50 in the 8x8 font they are shown in;
+// the cell on the last row is where the picture ends.
+TEST(Picture, TextIsDrawnInTheFontOfItsRows) {
+    struct Case {
+        int columns;
+        uint8_t scan_lines;  // AL of INT 10h 12h / BL=30h
+        bool font_8x8;       // INT 10h 1112h after the mode set
+        int rows, height, font_height;
+    };
+    // clang-format off
+    const Case cases[] = {
+    //   columns  lines  8x8    rows  height  font
+        {80,      2,     false, 25,   400,    16},
+        {40,      2,     false, 25,   400,    16},
+        {80,      1,     true,  43,   344,    8},
+        {80,      2,     true,  50,   400,    8},
+        {40,      2,     true,  50,   400,    8},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
         PcConfig config;
-        config.columns = uint16_t(columns);
+        config.columns = uint16_t(c.columns);
         Pc pc(config);
-        const int row = 2, column = 3;
-        const auto offset = uint16_t((row * columns + column) * 2);
+        Regs regs;
+        regs.ax = uint16_t(0x1200 | c.scan_lines);
+        regs.bx = 0x0030;
+        pc.interrupt(int10::vector, regs);
+        set_mode(pc, c.columns == 40 ? 0x01 : 0x03);
+        if (c.font_8x8) {
+            regs = {};
+            regs.ax = 0x1112;
+            pc.interrupt(int10::vector, regs);
+        }
+        const int row = c.rows - 1, column = 3;
+        const auto offset = uint16_t((row * c.columns + column) * 2);
         pc.memory().write8(pc.video_segment(), offset, 'A');
         pc.memory().write8(pc.video_segment(), uint16_t(offset + 1), 0x1E);  // yellow on blue
         const Picture picture = render_visual_page(pc);
         ASSERT_EQ(picture.width, 640);
-        ASSERT_EQ(picture.height, 400);
-        const int scale = 640 / 8 / columns;
-        const auto shape = glyph_rows(16, 'A');
-        for (int line = 0; line < 16; ++line)
+        ASSERT_EQ(picture.height, c.height) << c.rows;
+        const int scale = 640 / 8 / c.columns;
+        const auto shape = glyph_rows(c.font_height, 'A');
+        for (int line = 0; line < c.font_height; ++line)
             for (int x = 0; x < 8; ++x) {
                 const bool ink = shape[line] & 0x80 >> x;
-                EXPECT_EQ(picture.at((column * 8 + x) * scale, row * 16 + line),
+                EXPECT_EQ(picture.at((column * 8 + x) * scale, row * c.font_height + line),
                           ink ? 0xFFFF55u : 0x0000AAu)
-                    << columns << " " << line << " " << x;
+                    << c.columns << "x" << c.rows << " " << line << " " << x;
             }
         EXPECT_EQ(picture.at(0, 0), 0u);  // a blank cell of attribute 07h: black paper
     }

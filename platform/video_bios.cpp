@@ -23,6 +23,21 @@ constexpr uint16_t colour_cursor_shape = 0x0607;
 constexpr uint16_t mono_cursor_shape = 0x0B0C;
 constexpr uint32_t colour_memory_bytes = 0x8000;  // B800:0000-7FFF
 constexpr uint32_t mono_memory_bytes = 0x1000;    // B000:0000-0FFF
+// A page of text starts on a 256-byte boundary: 4000 bytes of 80 x 25 take
+// 1000h, 8000 of 80 x 50 take 2000h.
+constexpr uint16_t page_granule_bytes = 0x100;
+
+// The scan lines of the text modes and the font each starts with: a VGA
+// sets what INT 10h 12h / BL=30h chose, an EGA (with its enhanced display)
+// 350, a CGA 200 and the monochrome adapter 350 of its own.
+// clang-format off
+struct ScanLines { uint8_t vga_flag; int lines; int font_height; };
+constexpr ScanLines scan_line_choices[] = {
+//   AL of 12h/30h: 0 200 lines     1 350 lines             2 400 lines
+    {vgaflag::lines_200, 200, 8}, {vgaflag::lines_350, 350, 14}, {vgaflag::lines_400, 400, 16},
+};
+// clang-format on
+constexpr int ega_scan_lines = 350, ega_font_height = 14;
 
 struct ModeInfo {
     uint8_t mode;
@@ -48,8 +63,18 @@ const ModeInfo* find_mode(uint8_t mode) {
     return nullptr;
 }
 
-bool ega_class(const Pc& pc) {
-    return pc.config().adapter == Adapter::ega || pc.config().adapter == Adapter::vga;
+// The font height a text mode set gives on an EGA-class adapter.
+int text_font_height(const Pc& pc) {
+    if (pc.config().adapter != Adapter::vga) return ega_font_height;
+    const uint8_t flag = BiosDataView(pc.memory()).vga_flags() & vgaflag::scan_lines_mask;
+    for (const ScanLines& choice : scan_line_choices)
+        if (choice.vga_flag == flag) return choice.font_height;
+    return ega_font_height;
+}
+
+uint16_t text_page_bytes(int rows, int columns) {
+    const int bytes = rows * columns * 2;
+    return uint16_t((bytes + page_granule_bytes - 1) / page_granule_bytes * page_granule_bytes);
 }
 
 // The text screen of the current mode as the BIOS data area describes it.
@@ -57,8 +82,12 @@ class Screen {
   public:
     explicit Screen(Pc& pc) : pc_(pc), memory_(pc.memory()), data_(memory_) {}
 
-    int columns() const { return data_.screen_columns(); }
-    static constexpr int rows() { return video::rows; }
+    // The BIOS works with the low byte of the column count: a cursor's
+    // column is a byte, and INT 10h 0Fh hands the count back in AH. A word
+    // a program scribbled there (FFFFh) thus never makes a scroll move
+    // 65,535 cells a row.
+    int columns() const { return data_.screen_columns() & 0xFF; }
+    int rows() const { return direct_video::screen_rows(pc_); }
     uint8_t active_page() const { return data_.active_page(); }
     // As many pages of the mode as the adapter's memory holds, up to the
     // BIOS's eight cursor slots (one on the MDA, four of 80 columns on a CGA).
@@ -133,7 +162,7 @@ void teletype(Pc& pc, uint8_t page, uint8_t character, uint8_t colour) {
     constexpr uint8_t bs = ascii::backspace;
     const GraphicsMode* graphics = graphics_mode(pc);
     Screen screen(pc);
-    const int rows = graphics ? graphics->text_rows : Screen::rows();
+    const int rows = screen.rows();
     auto [row, column] = screen.cursor(page);
     switch (character) {
         case bel:
@@ -179,6 +208,47 @@ void ega_information(Pc& pc, Regs& regs) {
     regs.set_bl(memory_256k);
     regs.set_ch(0);  // feature bits
     regs.set_cl(enhanced_colour_switches);
+}
+
+// INT 10h 11h AL=11h/12h/14h on an EGA-class adapter in a text mode: the
+// ROM font of that height, and the rows the screen's scan lines hold in it
+// (43 of 8 lines on 350, 50 on 400; 25 again with the font of the mode),
+// the page size and the page offset with them. False where the BIOS has no
+// such function.
+bool load_text_font(Pc& pc, uint8_t function) {
+    // clang-format off
+    struct FontLoad { uint8_t function; int height; bool vga_only; };
+    constexpr FontLoad loads[] = {
+        {int10::font::load_8x14, 14, false},
+        {int10::font::load_8x8,   8, false},
+        {int10::font::load_8x16, 16, true},
+    };
+    // clang-format on
+    const auto load = std::find_if(std::begin(loads), std::end(loads),
+                                   [&](const FontLoad& l) { return l.function == function; });
+    if (load == std::end(loads) || !ega_class(pc) || graphics_mode(pc) ||
+        (load->vga_only && pc.config().adapter != Adapter::vga))
+        return false;
+    BiosData data(pc.memory());
+    const int scan_lines = direct_video::screen_rows(pc) * data.char_height();
+    const int rows = std::clamp(scan_lines / load->height, 1, video::max_rows);
+    data.set_char_height(uint16_t(load->height));
+    data.set_rows_minus_one(uint8_t(rows - 1));
+    data.set_page_bytes(text_page_bytes(rows, data.screen_columns()));
+    data.set_page_offset(uint16_t(data.active_page() * data.page_bytes()));
+    pc.video_card().touch();
+    return true;
+}
+
+// INT 10h 12h, BL=30h on a VGA: the scan lines of the next text mode set.
+bool select_scan_lines(Pc& pc, Regs& regs) {
+    if (pc.config().adapter != Adapter::vga || regs.al() >= std::size(scan_line_choices))
+        return false;
+    BiosData data(pc.memory());
+    data.set_vga_flags(uint8_t((data.vga_flags() & ~vgaflag::scan_lines_mask) |
+                               scan_line_choices[regs.al()].vga_flag));
+    regs.set_al(int10::alt::done);
+    return true;
 }
 
 // INT 10h 0Bh: BH 0 sets the border colour from BL bits 0-3 and the
@@ -278,10 +348,16 @@ void video_service(Pc& pc, Regs& regs) {
             regs.set_ah(uint8_t(screen.columns()));
             regs.set_bh(screen.active_page());
             return;
-        case int10::alternate_select:  // alternate select: EGA information when BL=10h
-            if (ega_class(pc) && regs.bl() == 0x10)
+        case int10::character_generator:
+            if (!load_text_font(pc, regs.al())) {
+                pc.unhandled(int10::vector, regs);
+                return;
+            }
+            break;
+        case int10::alternate_select:
+            if (ega_class(pc) && regs.bl() == int10::alt::ega_information)
                 ega_information(pc, regs);
-            else
+            else if (regs.bl() != int10::alt::scan_lines || !select_scan_lines(pc, regs))
                 pc.unhandled(int10::vector, regs);
             return;
         default:
@@ -303,7 +379,7 @@ void print_screen(Pc& pc, Regs&) {
     Screen screen(pc);
     const uint8_t page = screen.active_page();
     std::string text;
-    for (int row = 0; row < Screen::rows(); ++row) {
+    for (int row = 0; row < screen.rows(); ++row) {
         std::string line;
         for (int column = 0; column < screen.columns(); ++column)
             line += char(screen.character(page, row, column));
@@ -332,13 +408,20 @@ bool set_video_mode(Pc& pc, uint8_t mode, bool keep_memory) {
     data.set_active_page(0);
     data.set_crtc_base(info->mono ? video::mono_crtc : video::colour_crtc);
     data.set_crt_mode_control(info->mode_control);
-    if (ega_class(pc)) data.set_rows_minus_one(video::rows - 1);
+    if (ega_class(pc)) {
+        data.set_rows_minus_one(video::rows - 1);
+        data.set_char_height(uint16_t(text_font_height(pc)));
+    }
     show_text_mode(pc);
     if (!keep_memory) {
         const uint32_t bytes = info->mono ? mono_memory_bytes : colour_memory_bytes;
         memory.fill_pairs(pc.video_segment(), 0, bytes, {blank, normal_attribute});
     }
     return true;
+}
+
+bool ega_class(const Pc& pc) {
+    return pc.config().adapter == Adapter::ega || pc.config().adapter == Adapter::vga;
 }
 
 void install_video_bios(Pc& pc) {

@@ -6,6 +6,7 @@
 
 #include "platform/bda.h"
 #include "platform/devices.h"
+#include "platform/direct_video.h"
 #include "platform/pc.h"
 #include "platform/test_frontend.h"
 #include "platform/trace_matcher.h"
@@ -135,6 +136,19 @@ TEST_F(VideoBios, ScrollsThatMoveRowsAreCounted) {
     call(0x02, 0, 0, 0, rc(24, 0));
     call(0x0E, '\n');  // the teletype scrolls the page
     EXPECT_EQ(pc.memory().scrolls() - before, 1u);
+}
+
+// A column count a program scribbled into the BIOS data area is taken as
+// its low byte, as the BIOS takes it: with FFFFh there, a linefeed on the
+// last row scrolls 25 rows of 255 cells, not of 65,535.
+TEST_F(VideoBios, TheTeletypeTakesTheColumnCountsLowByte) {
+    constexpr uint64_t most_stores = 25 * 255 * 2;
+    pc.memory().write16(bda::segment, bda::screen_columns, 0xFFFF);
+    call(0x02, 0, 0, 0, rc(24, 0));
+    const uint64_t before = pc.memory().video_stores();
+    call(0x0E, '\n');
+    EXPECT_LE(pc.memory().video_stores() - before, most_stores);
+    EXPECT_EQ(call(0x0F).ah(), 0xFF);
 }
 
 TEST_F(VideoBios, ScrollCornersBeyondTheScreenArePulledIn) {
@@ -352,6 +366,145 @@ TEST(VideoBiosMono, WorksOnSegmentB000) {
     regs.ax = 0x0F00;
     pc.interrupt(0x10, regs);
     EXPECT_EQ(regs.al(), 7);
+}
+
+// --- rows beyond 25: the scan lines chosen, the 8x8 font loaded
+
+// A PC of `adapter` in mode 3 after INT 10h 12h / BL=30h with `scan_lines`
+// (AL; none when negative), the mode set again and INT 10h 11h `font`.
+struct TextModeCase {
+    Adapter adapter;
+    int scan_lines;  // AL of 12h/30h, -1: none
+    uint8_t font;    // AL of 11h
+    int rows;        // 0040:0084 + 1 afterwards
+    int char_height;
+    uint16_t page_bytes;
+    int pages;  // INT 10h 05h takes 0 .. pages - 1
+    bool unhandled;
+};
+
+TEST(VideoBiosRows, FontLoadsFitTheRowsToTheScanLines) {
+    // clang-format off
+    const TextModeCase cases[] = {
+    //   adapter        lines  font  rows  height  page bytes  pages  unhandled
+        {Adapter::vga,  -1,    0x12, 50,   8,      0x2000,     4,     false},  // 400 lines
+        {Adapter::vga,   1,    0x12, 43,   8,      0x1B00,     4,     false},  // 350 lines
+        {Adapter::vga,   1,    0x11, 25,   14,     0x1000,     8,     false},
+        {Adapter::vga,  -1,    0x14, 25,   16,     0x1000,     8,     false},
+        {Adapter::vga,   0,    0x12, 25,   8,      0x1000,     8,     false},  // 200 lines
+        {Adapter::ega,  -1,    0x12, 43,   8,      0x1B00,     4,     false},
+        {Adapter::ega,  -1,    0x14, 25,   14,     0x1000,     8,     true},   // no 8x16 font
+        {Adapter::cga,  -1,    0x12, 25,   0,      0x1000,     4,     true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        PcConfig config;
+        config.adapter = c.adapter;
+        Pc pc(config);
+        Trace trace;
+        pc.set_trace(&trace);
+        Regs regs;
+        if (c.scan_lines >= 0) {
+            regs.ax = uint16_t(0x1200 | c.scan_lines);
+            regs.bx = 0x0030;
+            pc.interrupt(0x10, regs);
+            EXPECT_EQ(regs.al(), 0x12) << int(c.adapter) << " " << c.scan_lines;
+        }
+        regs = {};
+        regs.ax = 0x0003;
+        pc.interrupt(0x10, regs);
+        regs = {};
+        regs.ax = uint16_t(0x1100 | c.font);
+        pc.interrupt(0x10, regs);
+        const BiosDataView data(pc.memory());
+        const std::string which = std::to_string(int(c.adapter)) + " font " +
+                                  std::to_string(c.font) + " lines " + std::to_string(c.scan_lines);
+        EXPECT_EQ(direct_video::screen_rows(pc), c.rows) << which;
+        EXPECT_EQ(data.char_height(), c.char_height) << which;
+        EXPECT_EQ(data.page_bytes(), c.page_bytes) << which;
+        EXPECT_EQ(trace.count(TraceKind::unhandled, 0x10), c.unhandled ? 1u : 0u) << which;
+        for (const int page : {c.pages - 1, c.pages}) {
+            regs = {};
+            regs.ax = uint16_t(0x0500 | page);
+            pc.interrupt(0x10, regs);
+        }
+        EXPECT_EQ(data.active_page(), c.pages - 1) << which;
+        EXPECT_EQ(data.page_offset(), (c.pages - 1) * c.page_bytes) << which;
+    }
+}
+
+TEST(VideoBiosRows, ScanLinesAreAVgaFunction) {
+    for (const Adapter adapter : {Adapter::ega, Adapter::cga}) {
+        PcConfig config;
+        config.adapter = adapter;
+        Pc pc(config);
+        Trace trace;
+        pc.set_trace(&trace);
+        Regs regs;
+        regs.ax = 0x1202;
+        regs.bx = 0x0030;
+        pc.interrupt(0x10, regs);
+        EXPECT_EQ(regs.al(), 0x02) << int(adapter);
+        EXPECT_EQ(trace.count(TraceKind::unhandled, 0x10), 1u) << int(adapter);
+    }
+}
+
+TEST(VideoBiosRows, AModeSetGivesTwentyFiveRowsAgain) {
+    Pc pc;
+    Regs regs;
+    regs.ax = 0x1112;
+    pc.interrupt(0x10, regs);
+    ASSERT_EQ(direct_video::screen_rows(pc), 50);
+    regs = {};
+    regs.ax = 0x0003;
+    pc.interrupt(0x10, regs);
+    EXPECT_EQ(direct_video::screen_rows(pc), 25);
+    EXPECT_EQ(BiosDataView(pc.memory()).char_height(), 16);
+    EXPECT_EQ(BiosDataView(pc.memory()).page_bytes(), 0x1000);
+}
+
+TEST(VideoBiosRows, TheFontIsATextModeFunction) {
+    Pc pc;
+    Trace trace;
+    pc.set_trace(&trace);
+    Regs regs;
+    regs.ax = 0x0012;  // 640 x 480, 30 rows of 16 lines
+    pc.interrupt(0x10, regs);
+    regs = {};
+    regs.ax = 0x1112;
+    pc.interrupt(0x10, regs);
+    EXPECT_EQ(direct_video::screen_rows(pc), 30);
+    EXPECT_EQ(trace.count(TraceKind::unhandled, 0x10), 1u);
+}
+
+// In 50 rows the services reach row 49: teletype scrolls there, and print
+// screen prints 50 lines.
+TEST(VideoBiosRows, TeletypeAndPrintScreenUseTheRowsInForce) {
+    Pc pc;
+    Regs regs;
+    regs.ax = 0x1112;
+    pc.interrupt(0x10, regs);
+    regs = {};
+    regs.ax = 0x0200;
+    regs.dx = uint16_t(48 << 8);
+    pc.interrupt(0x10, regs);
+    for (const char c : std::string_view("a\r\nb\r\n")) {
+        regs = {};
+        regs.ax = uint16_t(0x0E00 | uint8_t(c));
+        pc.interrupt(0x10, regs);
+    }
+    const auto character = [&](int row) {
+        return char(pc.memory().read8(pc.video_segment(), uint16_t(row * 160)));
+    };
+    EXPECT_EQ(character(47), 'a');  // scrolled up once, from row 48
+    EXPECT_EQ(character(48), 'b');
+    EXPECT_EQ(BiosDataView(pc.memory()).cursor_position(0), 49 << 8);
+    regs = {};
+    pc.interrupt(0x05, regs);
+    std::string expected;
+    for (int row = 0; row < 50; ++row)
+        expected += std::string(row == 47 ? "a" : row == 48 ? "b" : "") + "\r\n";
+    EXPECT_EQ(pc.printer().output(), expected);
 }
 
 }  // namespace

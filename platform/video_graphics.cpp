@@ -41,10 +41,6 @@ const CgaRegisters* cga_registers_of(uint8_t mode) {
     return nullptr;
 }
 
-bool ega_class(const Pc& pc) {
-    return pc.config().adapter == Adapter::ega || pc.config().adapter == Adapter::vga;
-}
-
 void clear_graphics_memory(Pc& pc, const GraphicsMode& mode) {
     switch (mode.layout) {
         case PixelLayout::planar:
@@ -274,8 +270,6 @@ void show_text_mode(Pc& pc) {
     pc.memory().map_device(nullptr, 0, 0);
     VideoCard& card = pc.video_card();
     if (ega_class(pc)) {
-        constexpr uint16_t text_char_height = 16;
-        BiosData(pc.memory()).set_char_height(text_char_height);
         load_mode_colours(card, nullptr, 0);
         point_graphics_font(pc, nullptr);
     }
@@ -303,7 +297,8 @@ bool graphics_video_service(Pc& pc, Regs& regs) {
         case int10::palette:
             if (!ega_class(pc) || !palette_service(pc, regs)) pc.unhandled(int10::vector, regs);
             return true;
-        case int10::character_generator:
+        case int10::character_generator:  // the text fonts are the text services'
+            if (regs.al() != int10::font_information) break;
             if (!ega_class(pc) || !font_information(pc, regs)) pc.unhandled(int10::vector, regs);
             return true;
         default:

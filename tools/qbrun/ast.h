@@ -3,6 +3,7 @@
 // have become jumps. Variables are resolved to slots before the program runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -151,10 +152,95 @@ struct NodeOfProgram {
 };
 using ExprPtr = std::unique_ptr<Expr, NodeOfProgram>;
 
+// The operands of a node or an instruction, in order, as a vector holds
+// them: up to two in place (most have no more), more in a block of their
+// own, so that a program's many short lists cost no block each.
+class ExprList {
+  public:
+    ExprList() noexcept { std::uninitialized_default_construct_n(in_place_, in_place_count); }
+    ExprList(ExprList&& other) noexcept : ExprList() { take(other); }
+    ExprList& operator=(ExprList&& other) noexcept {
+        if (this != &other) {
+            release();
+            std::uninitialized_default_construct_n(in_place_, in_place_count);
+            capacity_ = in_place_count;
+            size_ = 0;
+            take(other);
+        }
+        return *this;
+    }
+    ExprList(const ExprList&) = delete;
+    ExprList& operator=(const ExprList&) = delete;
+    ~ExprList() { release(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    ExprPtr* data() { return spilled() ? heap_ : in_place_; }
+    const ExprPtr* data() const { return spilled() ? heap_ : in_place_; }
+    ExprPtr* begin() { return data(); }
+    ExprPtr* end() { return data() + size_; }
+    const ExprPtr* begin() const { return data(); }
+    const ExprPtr* end() const { return data() + size_; }
+    ExprPtr& operator[](size_t i) { return data()[i]; }
+    const ExprPtr& operator[](size_t i) const { return data()[i]; }
+    ExprPtr& back() { return data()[size_ - 1]; }
+    const ExprPtr& back() const { return data()[size_ - 1]; }
+
+    void push_back(ExprPtr e) {
+        if (size_ == capacity_) grow(capacity_ * 2);
+        data()[size_++] = std::move(e);
+    }
+    // Null operands added, or the last ones dropped.
+    void resize(size_t n) {
+        if (n > capacity_) grow(uint32_t(n));
+        for (size_t i = n; i < size_; ++i) data()[i] = nullptr;
+        size_ = uint32_t(n);
+    }
+
+  private:
+    static constexpr uint32_t in_place_count = 2;
+    bool spilled() const { return capacity_ > in_place_count; }
+    void grow(uint32_t capacity) {
+        auto block = std::make_unique<ExprPtr[]>(capacity);
+        std::move(begin(), end(), block.get());
+        release();
+        heap_ = block.release();
+        capacity_ = capacity;
+    }
+    // The elements' storage ended (this then holds nothing).
+    void release() noexcept {
+        if (spilled())
+            delete[] heap_;
+        else
+            std::destroy_n(in_place_, in_place_count);
+    }
+    // Other's elements moved here (this empty and in place); other emptied.
+    void take(ExprList& other) noexcept {
+        if (other.spilled()) {
+            std::destroy_n(in_place_, in_place_count);
+            heap_ = other.heap_;
+            capacity_ = other.capacity_;
+            other.capacity_ = in_place_count;
+            std::uninitialized_default_construct_n(other.in_place_, in_place_count);
+        } else {
+            std::move(other.begin(), other.end(), in_place_);
+        }
+        size_ = other.size_;
+        other.size_ = 0;
+    }
+
+    union {
+        ExprPtr in_place_[in_place_count];
+        ExprPtr* heap_;
+    };
+    uint32_t size_ = 0;
+    uint32_t capacity_ = in_place_count;
+};
+
 struct Expr {
     // The members stand largest first, so that a node, of which a program
     // has many, packs without gaps into 64 bytes.
-    std::vector<ExprPtr> args;
+    ExprList args;
     const Value* constant = nullptr;  // constant: its value, one of Program::constants
     SourcePos pos;
     VarRef var;
@@ -226,8 +312,8 @@ enum class PrintItemKind : uint8_t { expr, tab, spc };
 enum class PrintSeparator : uint8_t { none, semicolon, comma };
 
 struct PrintItem {
-    PrintItemKind kind = PrintItemKind::expr;
     ExprPtr expr;  // null for a lone separator
+    PrintItemKind kind = PrintItemKind::expr;
     PrintSeparator separator = PrintSeparator::none;
 };
 
@@ -291,7 +377,7 @@ struct InstrDetail {
 struct Instr {
     const Word* word = nullptr;  // of Op::statement: its row of the statement table
     ExprPtr target;              // the reference a statement assigns to
-    std::vector<ExprPtr> args;
+    ExprList args;
     SourcePos pos;
     int basic_line = 0;  // the line number ERL reports
     int target_pc = -1;

@@ -120,8 +120,8 @@ void Parser::parse_type(SourcePos pos) {
 
 // The bounds of a DIM or REDIM: pairs of lower bound (null for the OPTION
 // BASE of 0) and upper bound.
-std::vector<ExprPtr> Parser::parse_bounds() {
-    std::vector<ExprPtr> bounds;
+ExprList Parser::parse_bounds() {
+    ExprList bounds;
     do {
         ExprPtr first = parse_expression();
         if (accept_name("TO")) {
@@ -144,7 +144,7 @@ void Parser::parse_dim(SourcePos) {
         const SourcePos pos = here();
         const std::string name = expect_identifier();
         const bool array = accept_symbol("(");
-        std::vector<ExprPtr> bounds = array ? parse_bounds() : std::vector<ExprPtr>{};
+        ExprList bounds = array ? parse_bounds() : ExprList{};
         const Storage type = declared_type(name, parse_as_type(), pos);
         const std::string key = key_of(base_of(name), type, array);
         const bool exists = proc_ >= 0 ? locals_.contains(key) : globals_.contains(key);
@@ -185,7 +185,7 @@ void Parser::parse_redim(SourcePos) {
         const SourcePos pos = here();
         const std::string name = expect_identifier();
         expect_symbol("(");
-        std::vector<ExprPtr> bounds = parse_bounds();
+        ExprList bounds = parse_bounds();
         const Storage type = declared_type(name, parse_as_type(), pos);
         const std::string key = key_of(base_of(name), type, true);
         const bool exists =

@@ -6,10 +6,21 @@
 namespace qbkit::qbrun::parsing {
 
 ExprPtr Parser::make_expr(ExprKind kind, SourcePos pos) {
-    Expr& e = prog_.nodes.add();
-    e.kind = kind;
-    e.pos = pos;
-    return ExprPtr(&e);
+    Expr* e = nullptr;
+    if (spare_nodes_.empty()) {
+        e = &prog_.nodes.add();
+    } else {
+        e = spare_nodes_.back();
+        spare_nodes_.pop_back();
+    }
+    e->kind = kind;
+    e->pos = pos;
+    return ExprPtr(e);
+}
+
+void Parser::recycle(ExprPtr e) {
+    *e = Expr{};
+    spare_nodes_.push_back(e.release());
 }
 
 namespace {
@@ -331,8 +342,8 @@ ExprPtr Parser::field_of(ExprPtr record, std::string_view field, SourcePos pos) 
     return with_depth(std::move(e));
 }
 
-std::vector<ExprPtr> Parser::parse_expression_list() {
-    std::vector<ExprPtr> list;
+ExprList Parser::parse_expression_list() {
+    ExprList list;
     do list.push_back(parse_expression());
     while (accept_symbol(","));
     return list;
@@ -439,7 +450,10 @@ ExprPtr Parser::fold_binary(BinaryOp op, ExprPtr a, ExprPtr b, SourcePos pos) {
         fail_at(pos, "Type mismatch");
     if (a->kind == ExprKind::constant && b->kind == ExprKind::constant) {
         try {
-            return constant_expr(binary(op, *a->constant, *b->constant), pos);
+            ExprPtr folded = constant_expr(binary(op, *a->constant, *b->constant), pos);
+            recycle(std::move(a));
+            recycle(std::move(b));
+            return folded;
         } catch (const host::BasicError&) {
         }
     }
@@ -455,7 +469,9 @@ ExprPtr Parser::fold_unary(UnaryOp op, ExprPtr a, SourcePos pos) {
     if (const auto s = yields_string(*a); s && *s) fail_at(pos, "Type mismatch");
     if (a->kind == ExprKind::constant) {
         try {
-            return constant_expr(unary(op, *a->constant), pos);
+            ExprPtr folded = constant_expr(unary(op, *a->constant), pos);
+            recycle(std::move(a));
+            return folded;
         } catch (const host::BasicError&) {
         }
     }

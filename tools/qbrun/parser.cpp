@@ -19,9 +19,14 @@ std::string base_of(std::string_view name) {
 }
 
 void Parser::run() {
-    declare_procedures();
+    const size_t statements = declare_procedures();
     t_.rewind();
     unit_ = &prog_.main;
+    // The module's code, where most of a large source goes, has room at
+    // once for about as many instructions as the source has statements,
+    // so that it is not copied to ever larger blocks as it grows (each
+    // copy holds two at a time); room left unused is never touched.
+    prog_.main.code.reserve(statements + statements / 8);
     while (peek().kind != TokenKind::end_of_file) {
         t_.forget_read();
         parse_line();
@@ -116,14 +121,19 @@ std::string Parser::expect_identifier() {
 
 // A SUB or FUNCTION line defines its procedure only where parse_sub takes
 // it: first on its line, with a name that can be one. This first reading
-// of the program also finds every fault of its text and its include files.
-void Parser::declare_procedures() {
+// of the program also finds every fault of its text and its include files,
+// and counts its statements: each line, each statement after a colon, and
+// each IF, THEN and ELSE, which make a jump and start a statement.
+size_t Parser::declare_procedures() {
     bool statement_start = true;
+    size_t statements = 0;
     for (; peek().kind != TokenKind::end_of_file; next()) {
         t_.forget_read();
         const Token& t = peek();
         const bool start = statement_start;
         statement_start = t.kind == TokenKind::end_of_line || t.is_symbol(":");
+        if (statement_start || t.is_name("IF") || t.is_name("THEN") || t.is_name("ELSE"))
+            ++statements;
         if (!start || t.kind != TokenKind::name) continue;
         size_t at = 0;
         const bool declare = t.text == "DECLARE";
@@ -145,6 +155,7 @@ void Parser::declare_procedures() {
             prog_.procedures.push_back(std::move(p));
         }
     }
+    return statements;
 }
 
 void Parser::refuse_if_unsupported(std::string_view word, WordRole role, SourcePos pos) const {

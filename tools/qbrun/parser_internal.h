@@ -127,6 +127,9 @@ class Parser {
     // the program's constants (each value kept once).
     ExprPtr make_expr(ExprKind kind, SourcePos pos);
     ExprPtr constant_expr(Value v, SourcePos pos);
+    // A node no longer used, made anew by the next make_expr (a constant
+    // folded into another).
+    void recycle(ExprPtr e);
 
     // One level of binary operators, loosest binding first.
     struct Level {
@@ -155,7 +158,7 @@ class Parser {
     bool at_statement_end() const;
     void expect_statement_end();
     std::string expect_identifier();
-    void declare_procedures();
+    size_t declare_procedures();  // the number of statements
     // A syntax error at `pos` when `word` is a QuickBASIC statement or
     // function that qbrun does not carry out (`role` looked at first).
     void refuse_if_unsupported(std::string_view word, WordRole role, SourcePos pos) const;
@@ -200,7 +203,7 @@ class Parser {
     void parse_statement();
     // A statement read by its shape: its arguments, checked, into an Op::statement.
     void parse_shaped(const Word& word, SourcePos pos);
-    std::vector<ExprPtr> parse_shaped_arguments(const Word& word, SourcePos pos);
+    ExprList parse_shaped_arguments(const Word& word, SourcePos pos);
     // An Op::statement that the row of the statement `name` runs, for a
     // statement of its own syntax to fill in.
     Instr& emit_statement(std::string_view name, SourcePos pos);
@@ -223,10 +226,10 @@ class Parser {
     void parse_call(SourcePos pos);
     std::string expect_call_name();
     void parse_call_arguments(const std::string& name, SourcePos pos);
-    std::vector<ExprPtr> parse_call_argument_list();
+    ExprList parse_call_argument_list();
     ExprPtr parse_argument();
-    void pend_call(int procedure, const std::vector<ExprPtr>& args, SourcePos pos);
-    void emit_call(const std::string& name, std::vector<ExprPtr> args, SourcePos pos);
+    void pend_call(int procedure, const ExprList& args, SourcePos pos);
+    void emit_call(const std::string& name, ExprList args, SourcePos pos);
     void parse_data(SourcePos pos);
     static size_t find_unquoted_comma(const std::string& text, size_t from);
     void parse_read(SourcePos pos);
@@ -328,7 +331,7 @@ class Parser {
     uint16_t parse_fixed_length();
     Storage declared_type(const std::string& name, std::optional<Storage> as, SourcePos pos);
     void parse_type(SourcePos pos);
-    std::vector<ExprPtr> parse_bounds();
+    ExprList parse_bounds();
     void parse_dim(SourcePos);
     void parse_redim(SourcePos);
     void parse_erase(SourcePos pos);
@@ -349,7 +352,7 @@ class Parser {
     ExprPtr field_of(ExprPtr record, std::string_view field, SourcePos pos);
     ExprPtr parse_scalar_target();  // a target that is no record
     void refuse_record(const Expr& e) const;
-    std::vector<ExprPtr> parse_expression_list();
+    ExprList parse_expression_list();
     ExprPtr parse_expression();            // a value: never a whole record
     ExprPtr parse_expression_or_record();  // also a record reference
     ExprPtr with_depth(ExprPtr e) const;
@@ -396,6 +399,7 @@ class Parser {
     std::vector<PendingCall> pending_calls_;
     // The program's constants by their type and bytes.
     std::unordered_map<std::string, const Value*> constant_index_;
+    std::vector<Expr*> spare_nodes_;  // recycled
 };
 
 }  // namespace qbkit::qbrun::parsing

@@ -239,7 +239,7 @@ void Parser::parse_call(SourcePos pos) {
     const std::string name = expect_call_name();
     if (accept_symbol("(")) {
         if (accept_symbol(")")) return emit_call(name, {}, pos);
-        std::vector<ExprPtr> args = parse_call_argument_list();
+        ExprList args = parse_call_argument_list();
         expect_symbol(")");
         expect_statement_end();
         return emit_call(name, std::move(args), pos);
@@ -255,13 +255,13 @@ std::string Parser::expect_call_name() {
 }
 
 void Parser::parse_call_arguments(const std::string& name, SourcePos pos) {
-    std::vector<ExprPtr> args;
+    ExprList args;
     if (!at_statement_end()) args = parse_call_argument_list();
     emit_call(name, std::move(args), pos);
 }
 
-std::vector<ExprPtr> Parser::parse_call_argument_list() {
-    std::vector<ExprPtr> args;
+ExprList Parser::parse_call_argument_list() {
+    ExprList args;
     do args.push_back(parse_argument());
     while (accept_symbol(","));
     return args;
@@ -280,7 +280,7 @@ ExprPtr Parser::parse_argument() {
 }
 
 // Notes a call of the program's own procedure, checked once all are known.
-void Parser::pend_call(int procedure, const std::vector<ExprPtr>& args, SourcePos pos) {
+void Parser::pend_call(int procedure, const ExprList& args, SourcePos pos) {
     PendingCall c{procedure, {}, pos};
     for (const ExprPtr& a : args) {
         const bool whole = a->kind == ExprKind::whole_array;
@@ -291,7 +291,7 @@ void Parser::pend_call(int procedure, const std::vector<ExprPtr>& args, SourcePo
     pending_calls_.push_back(std::move(c));
 }
 
-void Parser::emit_call(const std::string& name, std::vector<ExprPtr> args, SourcePos pos) {
+void Parser::emit_call(const std::string& name, ExprList args, SourcePos pos) {
     const Procedure* p = procedure_named(name);
     if (p && p->is_function) fail_at(pos, "CALL of the FUNCTION " + p->name);
     Instr& in = emit(Op::call, pos);
@@ -349,7 +349,7 @@ void Parser::parse_restore(SourcePos pos) {
 }
 
 void Parser::parse_shaped(const Word& word, SourcePos pos) {
-    std::vector<ExprPtr> args = parse_shaped_arguments(word, pos);
+    ExprList args = parse_shaped_arguments(word, pos);
     Instr& in = emit(Op::statement, pos);
     in.word = &word;
     in.args = std::move(args);
@@ -364,9 +364,9 @@ Instr& Parser::emit_statement(std::string_view name, SourcePos pos) {
 // The arguments of `word` as its shape gives them: each checked for its
 // type; one left out where the shape allows it is null, and so is every
 // optional one after the last given.
-std::vector<ExprPtr> Parser::parse_shaped_arguments(const Word& word, SourcePos pos) {
+ExprList Parser::parse_shaped_arguments(const Word& word, SourcePos pos) {
     const std::span<const ArgSpec> specs = word.shape.arguments();
-    std::vector<ExprPtr> args;
+    ExprList args;
     for (size_t i = 0; i < specs.size(); ++i) {
         const ArgSpec& spec = specs[i];
         if (i > 0 && !(spec.keyword.empty() ? accept_symbol(",") : accept_name(spec.keyword))) {

@@ -128,21 +128,6 @@ const CompiledUnit* Interpreter::compiled_code(const Unit& unit) {
     return code.get();
 }
 
-template <typename T>
-[[gnu::always_inline]] inline T Interpreter::element_value(ElementPlace at) const {
-    if (at.segment == ds_) return variable_at<T>(at.offset);
-    T v;
-    memory_.read_bytes(at.segment, at.offset, std::span(reinterpret_cast<uint8_t*>(&v), sizeof v));
-    return v;
-}
-
-template <typename T>
-[[gnu::always_inline]] inline void Interpreter::set_element_value(ElementPlace at, T v) {
-    if (at.segment == ds_) return set_variable_at<T>(at.offset, v);
-    memory_.write_bytes(at.segment, at.offset,
-                        std::span(reinterpret_cast<const uint8_t*>(&v), sizeof v));
-}
-
 const Interpreter::ArrayInfo& Interpreter::ready_array(const VmOp& op,
                                                        const Slot* frame_slots) const {
     const ArrayInfo* a = (op.local ? frame_slots : globals_.data())[op.slot].array;
