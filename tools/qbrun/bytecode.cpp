@@ -202,6 +202,7 @@ class Compiler {
             case Op::for_next:
                 return next(in);
             case Op::for_init:
+                return for_start(in);
             case Op::set_hidden:
             case Op::case_test:
             case Op::gosub:
@@ -385,6 +386,29 @@ class Compiler {
         if (!is_numeric(v.type)) throw NotCompiled{};
         emit(by_kind(Code::branch_w, v.type), 0, v.reg).sense = sense;
         jumps_to(target_pc);
+    }
+
+    // FOR of a simple variable: the start, the limit and the step (1 when
+    // left out) worked out in turn, each converted to the counter's type.
+    void for_start(const Instr& in) {
+        const Expr& counter = *in.target;
+        if (counter.kind != ExprKind::variable || !numeric_storage(counter.var))
+            throw NotCompiled{};
+        const Type type = counter.var.type;
+        const Operand start = converted(expression(*in.args[0]), type);
+        const Operand limit = converted(expression(*in.args[1]), type);
+        Operand step{};
+        if (in.args[2]) {
+            step = converted(expression(*in.args[2]), type);
+        } else {
+            step = {take_register(), Type::integer};
+            emit(Code::constant, step.reg).k.i = 1;
+            step = converted(step, type);
+        }
+        VmOp& op = emit(typed(Code::for_i, type), step.reg, start.reg, limit.reg);
+        address(op, counter.var);
+        op.k.i = in.hidden;
+        jumps_to(in.target_pc);
     }
 
     void next(const Instr& in) {

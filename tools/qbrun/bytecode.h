@@ -68,6 +68,13 @@ union Reg {
     X(branch_less_equal_d) \
     X(branch_less_equal_vv) \
     X(branch_less_equal_vk) \
+    /* FOR of a simple variable: the limit b and the step dst kept as the */ \
+    /* hidden values `hidden` and `hidden` + 1, the variable = a; to */ \
+    /* `target` (past the loop) when a is beyond the limit already. */ \
+    X(for_i) \
+    X(for_l) \
+    X(for_s) \
+    X(for_d) \
     /* NEXT of a simple variable: stepped in its type by the FOR's hidden */ \
     /* step (`hidden` + 1) against its limit (`hidden`); to `target` while */ \
     /* the loop goes on. */ \

@@ -62,6 +62,28 @@ bool step_counter(T& counter, const Value& limit, const Value& step) {
         return counted_step<double, double>(counter, step.d, limit.d, -DBL_MAX, DBL_MAX);
 }
 
+// A register's number as the type T holds it, and the Value of one.
+template <typename T>
+T number_in(const Reg& r) {
+    if constexpr (std::is_same_v<T, float>)
+        return r.f;
+    else if constexpr (std::is_same_v<T, double>)
+        return r.d;
+    else
+        return T(r.i);
+}
+template <typename T>
+Value number_value(T v) {
+    if constexpr (std::is_same_v<T, int16_t>)
+        return Value::integer(v);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return Value::long_(v);
+    else if constexpr (std::is_same_v<T, float>)
+        return Value::single(v);
+    else
+        return Value::double_(v);
+}
+
 [[noreturn]] void fail(int code) {
     throw BasicError{code};
 }
@@ -178,6 +200,15 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     Reg r[vm_registers];
     const auto address = [&](const VmOp& op) -> uint16_t {
         return op.local ? slots[op.slot].address : op.slot;
+    };
+    // FOR: the limit and step kept, the counter set; whether the loop runs.
+    const auto for_start = [&]<typename T>(const VmOp& op) {
+        const T start = number_in<T>(r[op.a]), limit = number_in<T>(r[op.b]);
+        const T step = number_in<T>(r[op.dst]);
+        frame.hidden[size_t(op.k.i)] = number_value(limit);
+        frame.hidden[size_t(op.k.i) + 1] = number_value(step);
+        set_variable_at<T>(address(op), start);
+        return step >= 0 ? start <= limit : start >= limit;
     };
     const auto next = [&]<typename T>(const VmOp& op) {
         return next_at<T>(address(op), frame.hidden[size_t(op.k.i)],
@@ -328,6 +359,18 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_branch_less_equal_vk:
         if ((whole_variable(*op) <= op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_i:
+        if (!for_start.operator()<int16_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_l:
+        if (!for_start.operator()<int32_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_s:
+        if (!for_start.operator()<float>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_d:
+        if (!for_start.operator()<double>(*op)) JUMP_TO(op->target);
         NEXT_OPERATION();
     do_next_i:
         if (next.operator()<int16_t>(*op)) JUMP_TO(op->target);
