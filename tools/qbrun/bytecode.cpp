@@ -514,17 +514,18 @@ class Compiler {
     // The subscripts of an element into the registers from the one it
     // returns, each as a LONG.
     uint8_t subscripts(const Expr& e) {
-        const auto quiet = [](const ExprPtr& a) {
-            return a->kind == ExprKind::constant || a->kind == ExprKind::variable;
-        };
-        // The array is looked at before subscripts that can fail or run code.
-        if (!std::all_of(e.args.begin(), e.args.end(), quiet)) {
-            VmOp& ready = emit(Code::array_ready);
-            array_slot(ready, e.var);
-            ready.count = uint8_t(e.args.size());
-        }
+        // Subscripts that walk a tree (a FUNCTION call among them) run after
+        // the array is looked at, as the tree walker has it; typed ones
+        // before, as QuickBASIC's code works a subscript out and then checks it.
+        const size_t ready_at = ops_.size();
+        VmOp& ready = emit(Code::array_ready);
+        array_slot(ready, e.var);
+        ready.count = uint8_t(e.args.size());
         const uint8_t first = uint8_t(top_);
         for (const ExprPtr& subscript : e.args) converted(expression(*subscript), Type::long_);
+        const bool walks = std::any_of(ops_.begin() + ptrdiff_t(ready_at), ops_.end(),
+                                       [](const VmOp& op) { return op.code == Code::evaluate; });
+        if (!walks) ops_.erase(ops_.begin() + ptrdiff_t(ready_at));
         if (e.args.empty()) take_register();
         top_ = first + 1;
         return first;

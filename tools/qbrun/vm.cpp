@@ -197,6 +197,7 @@ void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
 void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at) {
     const VmOp* const ops = unit.ops.data();
     const Slot* const slots = frame.slots.data();
+    const Slot* const globals = globals_.data();
     Reg r[vm_registers];
     const auto address = [&](const VmOp& op) -> uint16_t {
         return op.local ? slots[op.slot].address : op.slot;
@@ -228,7 +229,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     };
     // The place of an element of a one-dimensional array, its subscript in `s`.
     const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
-        const ArrayInfo* array = (op.local ? slots : globals_.data())[op.slot].array;
+        const ArrayInfo* array = (op.local ? slots : globals)[op.slot].array;
         if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
             fail(err::subscript_out_of_range);
         const int64_t k = int64_t(s.i) - array->lower[0];
