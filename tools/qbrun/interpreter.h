@@ -101,7 +101,12 @@ class Interpreter {
         uint32_t count = 0;
         std::vector<int32_t> lower, extent;
         bool dimensioned = false;  // DIM or REDIM ran, and no ERASE freed it since
-        bool is_static = false;    // dimensioned once, kept by ERASE
+        // A dimensioned one-dimensional array's bounds as the typed code
+        // checks a subscript: from lower_1, extent_1 elements; extent_1 is 0
+        // for any other array, so that every subscript is out of range.
+        int32_t lower_1 = 0;
+        uint32_t extent_1 = 0;
+        bool is_static = false;  // dimensioned once, kept by ERASE
     };
     struct Slot {
         uint16_t address = 0;
@@ -477,7 +482,7 @@ class Interpreter {
 // A number where it lies: in the data segment through the host's pointer
 // into it, elsewhere through the PC's memory.
 template <typename T>
-inline T Interpreter::element_value(ElementPlace at) const {
+[[gnu::always_inline]] inline T Interpreter::element_value(ElementPlace at) const {
     if (at.segment == ds_) return variable_at<T>(at.offset);
     T v;
     memory_.read_bytes(at.segment, at.offset, std::span(reinterpret_cast<uint8_t*>(&v), sizeof v));
@@ -485,7 +490,7 @@ inline T Interpreter::element_value(ElementPlace at) const {
 }
 
 template <typename T>
-inline void Interpreter::set_element_value(ElementPlace at, T v) {
+[[gnu::always_inline]] inline void Interpreter::set_element_value(ElementPlace at, T v) {
     if (at.segment == ds_) return set_variable_at<T>(at.offset, v);
     memory_.write_bytes(at.segment, at.offset,
                         std::span(reinterpret_cast<const uint8_t*>(&v), sizeof v));
