@@ -414,9 +414,6 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     do_element:
         r[op->dst].place = element_at(*op, &r[op->a], slots);
         NEXT_OPERATION();
-    do_element_1:
-        r[op->dst].place = element_1(*op, r[op->a]);
-        NEXT_OPERATION();
     do_array_ready:
         ready_array(*op, slots);
         NEXT_OPERATION();
