@@ -473,6 +473,8 @@ void Interpreter::allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bou
     a.lower = std::move(lower);
     a.extent = std::move(extent);
     a.dimensioned = true;
+    a.lower_1 = a.lower[0];
+    a.extent_1 = a.extent.size() == 1 ? uint32_t(a.extent[0]) : 0;
 }
 
 void Interpreter::clear_strings(ArrayInfo& a) {
@@ -488,6 +490,7 @@ void Interpreter::release_elements(ArrayInfo& a) {
     a.count = 0;
     a.lower.clear();
     a.extent.clear();
+    a.extent_1 = 0;
 }
 
 void Interpreter::free_array(ArrayInfo& array) {

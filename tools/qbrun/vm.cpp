@@ -230,10 +230,10 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     // The place of an element of a one-dimensional array, its subscript in `s`.
     const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
         const ArrayInfo* array = (op.local ? slots : globals)[op.slot].array;
-        if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
+        if (!array) [[unlikely]]
             fail(err::subscript_out_of_range);
-        const int64_t k = int64_t(s.i) - array->lower[0];
-        if (k < 0 || k >= array->extent[0]) [[unlikely]]
+        const int64_t k = int64_t(s.i) - array->lower_1;
+        if (uint64_t(k) >= array->extent_1) [[unlikely]]
             fail(err::subscript_out_of_range);
         return {array->segment, uint16_t(array->element0 + uint32_t(k) * array->element_bytes)};
     };
@@ -242,17 +242,16 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
 #define QBRUN_VM_LABEL(name) &&do_##name,
     static const void* const handlers[] = {QBRUN_VM_CODES(QBRUN_VM_LABEL)};
 #undef QBRUN_VM_LABEL
-    const VmOp* op = nullptr;
-    int32_t i = at;
+    const VmOp* op = ops + at;
 #define NEXT_OPERATION()                               \
     do {                                               \
-        op = &ops[i++];                                \
+        ++op;                                          \
         goto* handlers[static_cast<size_t>(op->code)]; \
     } while (false)
-#define JUMP_TO(target)   \
-    do {                  \
-        i = (target);     \
-        NEXT_OPERATION(); \
+#define JUMP_TO(target)                                \
+    do {                                               \
+        op = ops + (target);                           \
+        goto* handlers[static_cast<size_t>(op->code)]; \
     } while (false)
     // The statements that may run before the duties are due again: none
     // while they are set, else until the step count's low bits come to 1
@@ -272,7 +271,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     const VmOp* statement = &ops[at - 1];
     bool walking = false;  // a tree walk, which tells its own place
     try {
-        NEXT_OPERATION();
+        goto* handlers[static_cast<size_t>(op->code)];
 
     do_statement:
         if (left == 0) {
@@ -414,9 +413,6 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_element:
         r[op->dst].place = element_at(*op, &r[op->a], slots);
-        NEXT_OPERATION();
-    do_element_1:
-        r[op->dst].place = element_1(*op, r[op->a]);
         NEXT_OPERATION();
     do_array_ready:
         ready_array(*op, slots);
