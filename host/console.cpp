@@ -52,6 +52,10 @@ constexpr uint8_t scan_lines_mask = 0x1F;
 // takes it in text modes.
 constexpr int max_foreground = 31, max_background = 15, max_border = 15, max_scan_line = 31;
 
+// The text modes WIDTH takes: 40 or 80 columns; 25 rows, 43 on an EGA or
+// VGA, 50 on a VGA.
+constexpr int narrow_columns = 40, wide_columns = 80, ega_rows = 43, vga_rows = 50;
+
 [[noreturn]] void illegal() {
     throw BasicError{basic_error::illegal_function_call};
 }
@@ -80,13 +84,13 @@ uint8_t Console::active_page() const {
 }
 
 Console::Cursor Console::cursor() const {
-    return cursor(columns());
+    return cursor(Ink{columns(), 0, rows(), false});
 }
 
-Console::Cursor Console::cursor(int width) const {
+Console::Cursor Console::cursor(const Ink& ink) const {
     const uint16_t position = bios_data(pc_).cursor_position(active_page());
-    return {std::min<int>(Regs::hi(position), rows() - 1),
-            std::min<int>(Regs::lo(position), width - 1)};
+    return {std::min<int>(Regs::hi(position), ink.rows - 1),
+            std::min<int>(Regs::lo(position), ink.width - 1)};
 }
 
 void Console::set_cursor(Cursor c) {
@@ -201,21 +205,21 @@ void Console::end_stream_line() {
 
 // --- PRINT
 
-void Console::scroll_view() {
+void Console::scroll_view(const Ink& ink) {
     store_staged();
-    const int top = view_top_ - 1, bottom = view_bottom_ - 1, width = columns();
-    if (in_graphics()) return scroll_graphics(top, bottom);
-    pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, width),
-                           uint16_t(bottom - top + 1), uint16_t(width * 2),
-                           {blank, uint8_t(attribute() & ~platform::attr::blink)});
+    const int top = view_top_ - 1, bottom = view_bottom_ - 1;
+    if (ink.graphics) return scroll_graphics(top, bottom);
+    pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, ink.width),
+                           uint16_t(bottom - top + 1), uint16_t(ink.width * 2),
+                           {blank, uint8_t(ink.attribute & ~platform::attr::blink)});
 }
 
-Console::Cursor Console::line_feed(Cursor c) {
+Console::Cursor Console::line_feed(Cursor c, const Ink& ink) {
     pending_wrap_.reset();
     c.column = 0;
     if (c.row == view_bottom_ - 1) {
-        scroll_view();
-    } else if (c.row < rows() - 1) {
+        scroll_view(ink);
+    } else if (c.row < ink.rows - 1) {
         ++c.row;
     }
     return c;
@@ -241,48 +245,118 @@ void Console::put_characters(Cursor& c, std::string_view characters, Ink ink) {
     }
 }
 
+// The console text of a PRINT: the text itself while it holds only glyphs
+// and LF line ends; from the first code that changes it (BEL, a tab, CR) on,
+// built in the console's buffer.
+class Console::PrintedText {
+  public:
+    PrintedText(std::string_view text, std::string& built) : text_(text), built_(built) {}
+    // The text changes at `i`: what came before it is kept as it stands.
+    void change_at(size_t i) {
+        if (!changed_) built_.assign(text_.substr(0, i));
+        changed_ = true;
+    }
+    // Text taken as it stands, after a change too.
+    void keep(std::string_view part) {
+        if (changed_) built_ += part;
+    }
+    // Text in place of the text's own from `i` on.
+    void put(size_t i, std::string_view part) {
+        change_at(i);
+        built_ += part;
+    }
+    std::string_view text() const { return changed_ ? std::string_view(built_) : text_; }
+
+  private:
+    std::string_view text_;
+    std::string& built_;
+    bool changed_ = false;
+};
+
+size_t Console::put_whole_rows(std::string_view text, const Ink& ink, Cursor& c,
+                               PrintedText& shown) {
+    platform::Memory& memory = pc_.memory();
+    size_t done = 0;
+    while (done < text.size()) {
+        // The row from c: glyph runs and tabs up to a line end or the end of
+        // the text, while they stay short of the last column.
+        int column = c.column;
+        bool tabs = false;  // from the first tab on, the row's characters are gathered in row_
+        size_t i = done;
+        while (i < text.size() && text[i] != char(lf)) {
+            const auto character = uint8_t(text[i]);
+            if (character == tab) {
+                const int count = (column / tab_stop + 1) * tab_stop - column;
+                if (column + count >= ink.width) return done;
+                if (!tabs) row_.assign(text.substr(done, i - done));
+                tabs = true;
+                row_.append(tab_blanks.substr(0, size_t(count)));
+                column += count;
+                ++i;
+            } else if (is_print_control(character)) {
+                return done;
+            } else {
+                const size_t end = end_of_glyphs(text, i + 1);
+                if (column + int(end - i) >= ink.width) return done;
+                if (tabs) row_.append(text.substr(i, end - i));
+                column += int(end - i);
+                i = end;
+            }
+        }
+        const std::string_view row = tabs ? std::string_view(row_) : text.substr(done, i - done);
+        pending_wrap_.reset();  // as every character and line end drops it
+        memory.write_cells(pc_.video_segment(), cell_offset(c.row, c.column, ink.width), row,
+                           ink.attribute);
+        if (tabs)
+            shown.put(done, row);
+        else
+            shown.keep(row);
+        if (i == text.size()) {
+            c.column = column;
+            return i;
+        }
+        shown.keep("\n");
+        c = line_feed(c, ink);
+        done = i + 1;
+    }
+    return done;
+}
+
 void Console::print(std::string_view text) {
     const Ink ink = this->ink();
-    const Cursor start = cursor(ink.width);
+    const Cursor start = cursor(ink);
     Cursor c = start;
-    // The console text is the text itself while it holds only glyphs and LF
-    // line ends; from the first code it changes (BEL, a tab, CR) on, it is
-    // built in shown_.
-    bool changed = false;
-    const auto change_at = [&](size_t i) {
-        if (!changed) shown_.assign(text.substr(0, i));
-        changed = true;
-    };
-    const auto keep = [&](std::string_view part) {
-        if (changed) shown_ += part;
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
+    PrintedText shown(text, shown_);
+    // Most PRINTs are rows that fit where they start; a row that does not,
+    // and all after it, take the general way, as does every row in a
+    // graphics mode or after a character in the last column.
+    size_t i = pending_wrap_ == c || ink.graphics ? 0 : put_whole_rows(text, ink, c, shown);
+    for (; i < text.size(); ++i) {
         const auto character = uint8_t(text[i]);
         if (character == bel) {
-            change_at(i);
+            shown.change_at(i);
             pc_.frontend().bell();
         } else if (character == tab) {
-            change_at(i);
             c = take_pending_wrap(c);
             const int count = std::min((c.column / tab_stop + 1) * tab_stop, ink.width) - c.column;
             const std::string_view blanks = std::string_view(tab_blanks).substr(0, size_t(count));
             put_characters(c, blanks, ink);
-            shown_ += blanks;
+            shown.put(i, blanks);
         } else if (character == cr || character == lf) {
-            if (character == cr) change_at(i);
+            if (character == cr) shown.change_at(i);
             if (character == cr && i + 1 < text.size() && text[i + 1] == char(lf)) ++i;
-            c = line_feed(take_pending_wrap(c));
-            keep("\n");
+            c = line_feed(take_pending_wrap(c), ink);
+            shown.keep("\n");
         } else {
             // A run of characters that show their glyphs, put a row at a time.
             const size_t end = end_of_glyphs(text, i + 1);
             const std::string_view run = text.substr(i, end - i);
             put_characters(c, run, ink);
-            keep(run);
+            shown.keep(run);
             i = end - 1;
         }
     }
-    send_written(changed ? std::string_view(shown_) : text, start, c);
+    send_written(shown.text(), start, c);
     set_cursor(c);
 }
 
@@ -434,13 +508,14 @@ void Console::width(std::optional<int> columns, std::optional<int> screen_rows) 
     page_ = 0;
     view_top_ = 1;
     view_bottom_ = rows();
+    view_lowered_for_keys_ = false;
+    if (key_line_shown_) show_key_line(true);  // on the new bottom row
 }
 
 bool Console::text_mode_possible(int columns, int screen_rows) const {
-    constexpr int narrow = 40, wide = 80, ega_rows = 43, vga_rows = 50;
     const platform::Adapter adapter = pc_.config().adapter;
     const bool monochrome = adapter == platform::Adapter::mda;
-    const bool columns_fit = columns == wide || (columns == narrow && !monochrome);
+    const bool columns_fit = columns == wide_columns || (columns == narrow_columns && !monochrome);
     const bool ega_class = adapter == platform::Adapter::ega || adapter == platform::Adapter::vga;
     const bool rows_fit = screen_rows == platform::video::rows ||
                           (screen_rows == ega_rows && ega_class) ||
@@ -453,7 +528,6 @@ bool Console::text_mode_possible(int columns, int screen_rows) const {
 // 8x8 font, whose rows the scan lines then hold.
 void Console::select_text_mode(int columns, int screen_rows) {
     constexpr uint8_t lines_350 = 1, lines_400 = 2;  // AL of INT 10h 12h / BL=30h
-    constexpr int ega_rows = 43;
     if (pc_.config().adapter == platform::Adapter::vga) {
         Regs r;
         r.set_ah(int10::alternate_select);
@@ -468,7 +542,7 @@ void Console::select_text_mode(int columns, int screen_rows) {
     const bool black_and_white = r.al() == 0 || r.al() == 2;
     r = {};
     r.set_ah(int10::set_mode);
-    r.set_al(columns == 40 ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
+    r.set_al(columns == narrow_columns ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
     pc_.interrupt(int10::vector, r);
     if (screen_rows != platform::video::rows) {
         r = {};

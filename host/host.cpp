@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -140,7 +141,10 @@ uint16_t Host::push_stack(uint16_t bytes) {
     const uint32_t sp = pc_.cpu().sp;
     if (sp < core_->stack_bottom + rounded) throw BasicError{basic_error::out_of_stack_space};
     pc_.cpu().sp = uint16_t(sp - rounded);
-    memory().fill(ds(), pc_.cpu().sp, rounded, 0);
+    if (uint8_t* frame = memory().plain_bytes(ds(), pc_.cpu().sp, rounded))
+        std::memset(frame, 0, rounded);
+    else
+        memory().fill(ds(), pc_.cpu().sp, rounded, 0);
     return pc_.cpu().sp;
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Debian package with cpack and checks what it holds: the
 # programs, the manual pages and the examples, and dependencies on the
-# Debian packages of the libraries the programs link.
+# Debian packages of the libraries the programs link or load.
 #   deb_test.sh BUILD
 set -u
 build=$1
@@ -29,6 +29,15 @@ for library in $(readelf -d "$build/bin/qbrun" | sed -n 's/.*(NEEDED).*\[\(.*\)\
     [ -n "$package" ] || { echo "no package holds $path" && failed=1 && continue; }
     printf '%s\n' "$depends" | grep -q "$package" || {
         echo "Depends ($depends) lacks $package, which holds $library" && failed=1
+    }
+done
+# libchafa and libpng, which the programs load when they first draw or write
+# a picture, by their packages too.
+for library in libchafa.so libpng16.so; do
+    path=$(ldconfig -p | sed -n "s/.*$library\.[0-9]* .*=> //p" | head -n 1)
+    package=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p')
+    printf '%s\n' "$depends" | grep -q "${package:-no package holds $library}" || {
+        echo "Depends ($depends) lacks ${package:-the package of $library}" && failed=1
     }
 done
 exit $failed

@@ -162,19 +162,99 @@ void Interpreter::call_library(const Instr& in) {
 }
 
 // What a procedure's frame holds besides its arguments, worked out at its
-// first call.
+// first call: its variables in slot order, each word-rounded.
 const Interpreter::ProcedureLayout& Interpreter::procedure_layout(int procedure) {
     if (layouts_.empty()) layouts_.resize(program_.procedures.size());
     ProcedureLayout& layout = layouts_[size_t(procedure)];
     if (layout.known) return layout;
     const Procedure& p = program_.procedures[size_t(procedure)];
-    layout.is_param.assign(p.unit.vars.size(), false);
-    for (const Param& param : p.params) layout.is_param[param.slot] = true;
-    for (size_t i = 0; i < p.unit.vars.size(); ++i)
-        if (!layout.is_param[i] && !p.unit.vars[i].array)
-            layout.variable_bytes += word_rounded(p.unit.vars[i].bytes());
+    std::vector<bool> is_param(p.unit.vars.size(), false);
+    for (const Param& param : p.params) is_param[param.slot] = true;
+    for (size_t i = 0; i < p.unit.vars.size(); ++i) {
+        const VarInfo& var = p.unit.vars[i];
+        if (var.implicit_dimensions != 0) layout.implicit.push_back(uint16_t(i));
+        if (is_param[i]) continue;
+        if (var.array) {
+            layout.arrays.push_back(uint16_t(i));
+            continue;
+        }
+        const auto offset = uint16_t(layout.variable_bytes);
+        layout.locals.push_back({uint16_t(i), offset});
+        if (var.has_descriptor()) layout.local_strings.push_back(offset);
+        layout.variable_bytes += word_rounded(var.bytes());
+    }
     layout.known = true;
     return layout;
+}
+
+// How a call ends, however it ends: arrays dimensioned by the invocation go
+// with it, and so do the characters of its strings and its copies; SP,
+// the frame stores and the running activation go back to the caller's.
+struct Interpreter::CallExit {
+    Interpreter& self;
+    const ProcedureLayout& layout;
+    Activation& frame;
+    Activation* caller;
+    uint16_t caller_sp;
+    size_t copies_from;  // the call's first entry in copies_
+    FrameStore<Slot>::Mark slots;
+    FrameStore<Value>::Mark hidden;
+    uint16_t variables_at = 0;  // where its variables start, once the frame is made
+
+    ~CallExit() {
+        for (const uint16_t i : layout.arrays)
+            if (frame.slots[i].array) self.free_array(*frame.slots[i].array);
+        if (variables_at != 0) {
+            for (size_t c = copies_from; c < self.copies_.size(); ++c) {
+                const uint16_t placed = frame.slots[self.copies_[c].slot].address;
+                if (self.copies_[c].storage.has_descriptor() && placed != 0)
+                    self.host_.clear_string(placed);
+            }
+            for (const uint16_t offset : layout.local_strings)
+                self.host_.clear_string(uint16_t(variables_at + offset));
+        }
+        self.copies_.resize(copies_from);
+        self.pending_gosubs_ -= frame.gosubs.size();  // EXIT SUB inside a GOSUB
+        self.host_.set_stack_pointer(caller_sp);
+        self.slot_store_.release(slots);
+        self.hidden_store_.release(hidden);
+        self.frame_ = caller;
+    }
+};
+
+// Arguments are worked out in the caller's frame, in their order: a
+// reference in the data segment becomes the parameter's address; a value,
+// or an element of a far array, a copy that waits in copies_ for the frame.
+void Interpreter::take_arguments(const Procedure& p, const ExprList& args, Activation& frame,
+                                 uint32_t& frame_bytes) {
+    for (size_t i = 0; i < p.params.size(); ++i) {
+        const Param& param = p.params[i];
+        const Expr& arg = *args[i];
+        Slot& s = frame.slots[param.slot];
+        if (param.array) {
+            if (arg.kind != ExprKind::whole_array || arg.var.type != param.type ||
+                arg.var.record != param.record)
+                throw BasicError{err::type_mismatch};
+            array_object(arg.var);
+            s = slot(arg.var);
+            continue;
+        }
+        if (arg.is_reference() && Storage(arg.var) == Storage(param) && !p.by_value) {
+            const Place at = place_of(arg);
+            if (at.segment == ds_) {
+                s.address = at.offset;
+                continue;
+            }
+            copies_.emplace_back(param.slot, param, load(at, arg.var), at);
+        } else {
+            if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
+            if (param.is_record()) throw BasicError{err::type_mismatch};
+            Value v = eval(arg);
+            if (v.type != param.type) v = convert(v, param.type);
+            copies_.emplace_back(param.slot, param, std::move(v), std::nullopt);
+        }
+        frame_bytes += word_rounded(param.bytes());
+    }
 }
 
 // A call's frame lives on the BASIC stack below SP, as QuickBASIC keeps it:
@@ -187,92 +267,41 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
     const char here = 0;
     const auto used = reinterpret_cast<uintptr_t>(stack_base_) - reinterpret_cast<uintptr_t>(&here);
     if (stack_base_ && used > call_stack_budget) throw BasicError{err::out_of_stack_space};
+    const ProcedureLayout& layout = procedure_layout(procedure);
     Activation frame;
     frame.unit = &p.unit;
-    frame.slots.assign(p.unit.vars.size(), Slot{});
-    frame.hidden.resize(size_t(p.unit.hidden_count));
-    const ProcedureLayout& layout = procedure_layout(procedure);
-    const std::vector<bool>& is_param = layout.is_param;
-    // Arguments are worked out in the caller's frame; the copies wait for
-    // the frame to be made.
-    struct Copy {
-        uint16_t slot = 0;
-        Storage storage;
-        Value value;
-        std::optional<Place> back;  // an element of a far array, copied back on return
-    };
-    std::vector<Copy> copies;
+    const FrameStore<Slot>::Mark slots = slot_store_.mark();
+    const FrameStore<Value>::Mark hidden = hidden_store_.mark();
+    frame.slots = slot_store_.take(p.unit.vars.size());
+    frame.hidden = hidden_store_.take(size_t(p.unit.hidden_count));
+    CallExit exit{*this,          layout, frame, frame_, host_.stack_pointer(),
+                  copies_.size(), slots,  hidden};
     uint32_t frame_bytes =
         call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
-    for (size_t i = 0; i < p.params.size(); ++i) {
-        const Param& param = p.params[i];
-        const Expr& arg = *args[i];
-        Slot& s = frame.slots[param.slot];
-        if (param.array) {
-            if (arg.kind != ExprKind::whole_array || arg.var.type != param.type ||
-                arg.var.record != param.record)
-                throw BasicError{err::type_mismatch};
-            array_object(arg.var);
-            s = slot(arg.var);
-        } else if (arg.is_reference() && Storage(arg.var) == Storage(param) && !p.by_value) {
-            const Place at = place_of(arg);
-            if (at.segment == ds_) {
-                s.address = at.offset;
-            } else {
-                copies.push_back({param.slot, param, load(at, arg.var), at});
-                frame_bytes += word_rounded(param.bytes());
-            }
-        } else {
-            if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
-            if (param.is_record()) throw BasicError{err::type_mismatch};
-            copies.push_back({param.slot, param, convert(eval(arg), param.type), std::nullopt});
-            frame_bytes += word_rounded(param.bytes());
-        }
-    }
+    take_arguments(p, args, frame, frame_bytes);
     frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
-    const uint16_t caller_sp = host_.stack_pointer();
-    uint16_t at = host_.push_stack(uint16_t(frame_bytes));
-    Activation* const caller = frame_;
-    std::vector<uint16_t> strings;  // the descriptors in the frame
-    struct Leave {
-        Interpreter& self;
-        Activation& frame;
-        Activation* caller;
-        const std::vector<bool>& is_param;
-        const std::vector<uint16_t>& strings;
-        uint16_t caller_sp;
-        ~Leave() {
-            // Arrays dimensioned by this invocation go with it, and so do
-            // the characters of its strings.
-            for (size_t i = 0; i < frame.slots.size(); ++i)
-                if (!is_param[i] && frame.slots[i].array) self.free_array(*frame.slots[i].array);
-            for (const uint16_t descriptor : strings) self.host_.clear_string(descriptor);
-            self.pending_gosubs_ -= frame.gosubs.size();  // EXIT SUB inside a GOSUB
-            self.host_.set_stack_pointer(caller_sp);
-            self.frame_ = caller;
-        }
-    } leave{*this, frame, caller, is_param, strings, caller_sp};
-    at = uint16_t(at + call_overhead_bytes + argument_address_bytes * p.params.size());
-    const auto place = [&](Slot& s, const Storage& storage) {
-        s.address = at;
-        at = uint16_t(at + word_rounded(storage.bytes()));
-        if (storage.has_descriptor()) strings.push_back(s.address);
-    };
-    for (const Copy& c : copies) {
-        place(frame.slots[c.slot], c.storage);
-        store(frame.slots[c.slot].address, c.storage, c.value);
+    const uint16_t bottom = host_.push_stack(uint16_t(frame_bytes));
+    exit.variables_at = uint16_t(bottom + frame_bytes - layout.variable_bytes);
+    for (const ProcedureLayout::Local& local : layout.locals)
+        frame.slots[local.slot].address = uint16_t(exit.variables_at + local.offset);
+    auto at = uint16_t(bottom + call_overhead_bytes + argument_address_bytes * p.params.size());
+    for (size_t c = exit.copies_from; c < copies_.size(); ++c) {
+        const ArgumentCopy& copy = copies_[c];
+        frame.slots[copy.slot].address = at;
+        store(at, copy.storage, copy.value);
+        at = uint16_t(at + word_rounded(copy.storage.bytes()));
     }
-    for (size_t i = 0; i < p.unit.vars.size(); ++i)
-        if (!is_param[i] && !p.unit.vars[i].array) place(frame.slots[i], p.unit.vars[i]);
     // In a procedure that is not STATIC its arrays are dynamic.
-    for (size_t i = 0; i < p.unit.vars.size(); ++i)
-        if (p.unit.vars[i].implicit_dimensions != 0)
-            dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
+    for (const uint16_t i : layout.implicit)
+        dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
     frame_ = &frame;
     execute(frame);
-    for (const Copy& c : copies)
-        if (c.back) store(*c.back, c.storage, load(frame.slots[c.slot].address, c.storage));
+    for (size_t c = exit.copies_from; c < copies_.size(); ++c) {
+        const ArgumentCopy& copy = copies_[c];
+        if (copy.back)
+            store(*copy.back, copy.storage, load(frame.slots[copy.slot].address, copy.storage));
+    }
     return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type) : Value{};
 }
 

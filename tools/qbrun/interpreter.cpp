@@ -97,7 +97,7 @@ void Interpreter::run() {
 
 void Interpreter::run_here() {
     main_.unit = &program_.main;
-    main_.hidden.resize(program_.main.hidden_count);
+    main_.hidden = hidden_store_.take(size_t(program_.main.hidden_count));
     frame_ = &main_;
     const char base = 0;
     stack_base_ = &base;
@@ -224,16 +224,13 @@ Value Interpreter::load(Place at, const Storage& storage) const {
     if (storage.fixed_bytes != 0) return Value::string(bytes_at(at, storage.fixed_bytes));
     switch (storage.type) {
         case Type::integer:
-            return Value::integer(int16_t(memory_.read16(segment, address)));
+            return Value::integer(element_value<int16_t>({segment, address}));
         case Type::long_:
-            return Value::long_(int32_t(memory_.read32(segment, address)));
+            return Value::long_(element_value<int32_t>({segment, address}));
         case Type::single:
-            return Value::single(std::bit_cast<float>(memory_.read32(segment, address)));
-        case Type::double_: {
-            const uint64_t low = memory_.read32(segment, address);
-            const uint64_t high = memory_.read32(segment, uint16_t(address + 4));
-            return Value::double_(std::bit_cast<double>(low | high << 32));
-        }
+            return Value::single(element_value<float>({segment, address}));
+        case Type::double_:
+            return Value::double_(element_value<double>({segment, address}));
         case Type::string:
             break;
     }
@@ -245,20 +242,13 @@ void Interpreter::store(Place at, const Storage& storage, const Value& v) {
     if (storage.fixed_bytes != 0) return store_in_place(at, storage, to_string_ref(v));
     switch (storage.type) {
         case Type::integer:
-            memory_.write16(segment, address, uint16_t(to_integer(v)));
-            return;
+            return set_element_value<int16_t>({segment, address}, to_integer(v));
         case Type::long_:
-            memory_.write32(segment, address, uint32_t(to_long(v)));
-            return;
+            return set_element_value<int32_t>({segment, address}, to_long(v));
         case Type::single:
-            memory_.write32(segment, address, std::bit_cast<uint32_t>(to_single(v)));
-            return;
-        case Type::double_: {
-            const uint64_t bits = std::bit_cast<uint64_t>(to_double(v));
-            memory_.write32(segment, address, uint32_t(bits));
-            memory_.write32(segment, uint16_t(address + 4), uint32_t(bits >> 32));
-            return;
-        }
+            return set_element_value<float>({segment, address}, to_single(v));
+        case Type::double_:
+            return set_element_value<double>({segment, address}, to_double(v));
         case Type::string:
             store_string(address, to_string_ref(v));
             return;
@@ -483,6 +473,8 @@ void Interpreter::allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bou
     a.lower = std::move(lower);
     a.extent = std::move(extent);
     a.dimensioned = true;
+    a.lower_1 = a.lower[0];
+    a.extent_1 = a.extent.size() == 1 ? uint32_t(a.extent[0]) : 0;
 }
 
 void Interpreter::clear_strings(ArrayInfo& a) {
@@ -498,6 +490,7 @@ void Interpreter::release_elements(ArrayInfo& a) {
     a.count = 0;
     a.lower.clear();
     a.extent.clear();
+    a.extent_1 = 0;
 }
 
 void Interpreter::free_array(ArrayInfo& array) {
@@ -1297,7 +1290,17 @@ void Interpreter::run_sound(const Instr& in) {
 }
 
 void Interpreter::run_width(const Instr& in) {
-    host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+    host::FileTable& files = host_.runtime().files();
+    switch (in.detail().width) {
+        case WidthForm::screen:
+            return host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+        case WidthForm::file:
+            return files.set_width(eval_int(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::device:
+            return files.set_device_width(eval_string(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::printer:
+            return files.set_lprint_width(eval_int(*in.args[0]));
+    }
 }
 
 void Interpreter::run_view_print(const Instr& in) {

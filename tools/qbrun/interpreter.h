@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "tools/qbrun/bytecode.h"
 #include "tools/qbrun/chain.h"
 #include "tools/qbrun/events.h"
+#include "tools/qbrun/frame_store.h"
 #include "tools/qbrun/pace.h"
 
 namespace qbkit::qbrun {
@@ -98,18 +101,24 @@ class Interpreter {
         uint32_t count = 0;
         std::vector<int32_t> lower, extent;
         bool dimensioned = false;  // DIM or REDIM ran, and no ERASE freed it since
-        bool is_static = false;    // dimensioned once, kept by ERASE
+        // A dimensioned one-dimensional array's bounds as the typed code
+        // checks a subscript: from lower_1, extent_1 elements; extent_1 is 0
+        // for any other array, so that every subscript is out of range.
+        int32_t lower_1 = 0;
+        uint32_t extent_1 = 0;
+        bool is_static = false;  // dimensioned once, kept by ERASE
     };
     struct Slot {
         uint16_t address = 0;
         ArrayInfo* array = nullptr;
     };
     // One running unit, an activation: the module, or one invocation of a
-    // procedure (its locals live in its frame on the BASIC stack).
+    // procedure (its locals live in its frame on the BASIC stack; its slots
+    // and hidden values in the interpreter's frame stores).
     struct Activation {
         const Unit* unit = nullptr;
-        std::vector<Slot> slots;
-        std::vector<Value> hidden;
+        std::span<Slot> slots;
+        std::span<Value> hidden;
         std::vector<int> gosubs;
         int pc = 0;
     };
@@ -370,15 +379,41 @@ class Interpreter {
     const Instr* static_dim_of(uint16_t member) const;
 
     // --- calls
+    // A procedure's frame as its first call works it out: what each call
+    // does is then a walk over these lists.
     struct ProcedureLayout {
+        struct Local {
+            uint16_t slot = 0;
+            uint16_t offset = 0;  // from the start of the variables in the frame
+        };
         bool known = false;
-        std::vector<bool> is_param;   // by slot
-        uint32_t variable_bytes = 0;  // of its variables but arrays, word-rounded each
+        std::vector<Local> locals;            // its variables but arrays and parameters
+        std::vector<uint16_t> local_strings;  // offsets of the descriptors among them
+        std::vector<uint16_t> arrays;         // slots of its own arrays
+        std::vector<uint16_t> implicit;       // slots of arrays used without DIM
+        uint32_t variable_bytes = 0;          // of its variables but arrays, word-rounded each
     };
     const ProcedureLayout& procedure_layout(int procedure);
     std::vector<ProcedureLayout> layouts_;  // by procedure, each made at its first call
+    // The copy a call makes of an argument (passed by value, or an element
+    // of a far array, copied back on return), until its frame is made and
+    // while it runs; the calls' copies stack up as the calls nest.
+    struct ArgumentCopy {
+        uint16_t slot = 0;
+        Storage storage;
+        Value value;
+        std::optional<Place> back;
+    };
+    std::vector<ArgumentCopy> copies_;
+    // How one procedure call ends, however it ends (see calls.cpp).
+    struct CallExit;
+    FrameStore<Slot> slot_store_;
+    FrameStore<Value> hidden_store_;
     void call(const Instr& in);
     Value call_procedure(int procedure, const ExprList& args);
+    // Works out the arguments into the new frame's slots and copies_.
+    void take_arguments(const Procedure& p, const ExprList& args, Activation& frame,
+                        uint32_t& frame_bytes);
     void call_library(const Instr& in);
 
     const Program& program_;
@@ -443,5 +478,22 @@ class Interpreter {
     uint32_t rnd_seed_;
     float rnd_last_ = 0;
 };
+
+// A number where it lies: in the data segment through the host's pointer
+// into it, elsewhere through the PC's memory.
+template <typename T>
+[[gnu::always_inline]] inline T Interpreter::element_value(ElementPlace at) const {
+    if (at.segment == ds_) return variable_at<T>(at.offset);
+    T v;
+    memory_.read_bytes(at.segment, at.offset, std::span(reinterpret_cast<uint8_t*>(&v), sizeof v));
+    return v;
+}
+
+template <typename T>
+[[gnu::always_inline]] inline void Interpreter::set_element_value(ElementPlace at, T v) {
+    if (at.segment == ds_) return set_variable_at<T>(at.offset, v);
+    memory_.write_bytes(at.segment, at.offset,
+                        std::span(reinterpret_cast<const uint8_t*>(&v), sizeof v));
+}
 
 }  // namespace qbkit::qbrun

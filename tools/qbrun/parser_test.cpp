@@ -355,6 +355,33 @@ TEST(Parser, ArraysInCommonAreStaticOnlyWhenDimensionedBefore) {
     expect_faults(faults);
 }
 
+TEST(Parser, AdoptingTheSourceKeepsItsTextAsTheLines) {
+    std::string source =
+        "x = 1\r\nPRINT x\r\n\x1a"
+        "after the end";
+    const Program p = parse_adopting(source, "T.BAS");
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_EQ(p.lines[1], "PRINT x");
+    // A source that does not parse is left for the caller's message.
+    std::string broken = "x = 1\nPRINT (\n";
+    EXPECT_THROW(parse_adopting(broken, "T.BAS"), SyntaxError);
+    EXPECT_EQ(broken, "x = 1\nPRINT (\n");
+}
+
+TEST(Parser, ProceduresAreAtMost32767) {
+    std::string source;
+    for (int i = 0; i < 32767; ++i) source += "DECLARE SUB p" + std::to_string(i) + " ()\n";
+    EXPECT_EQ(parse(source, "T.BAS").procedures.size(), 32767u);
+    source += "DECLARE SUB last ()\n";
+    try {
+        parse(source, "T.BAS");
+        ADD_FAILURE() << "accepted";
+    } catch (const SyntaxError& e) {
+        EXPECT_EQ(e.line, 32768);
+        EXPECT_STREQ(e.what(), "Too many procedures");
+    }
+}
+
 TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
     const Program p =
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");
