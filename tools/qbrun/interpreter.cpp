@@ -1290,7 +1290,17 @@ void Interpreter::run_sound(const Instr& in) {
 }
 
 void Interpreter::run_width(const Instr& in) {
-    host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+    host::FileTable& files = host_.runtime().files();
+    switch (in.detail().width) {
+        case WidthForm::screen:
+            return host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+        case WidthForm::file:
+            return files.set_width(eval_int(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::device:
+            return files.set_device_width(eval_string(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::printer:
+            return files.set_lprint_width(eval_int(*in.args[0]));
+    }
 }
 
 void Interpreter::run_view_print(const Instr& in) {
