@@ -156,12 +156,13 @@ class Interpreter {
     Characters characters_of(const Expr& reference);
     void store_string(uint16_t descriptor, std::string_view bytes);
     std::string string_at(uint16_t descriptor) const;
-    // The characters of a string variable, element or field where they
-    // lie, without a copy; nullopt for any other expression. Valid until
-    // the next string is stored: take it after evaluating the rest.
+    // The characters of a string constant, or of a string variable, element
+    // or field where they lie, without a copy; nullopt for any other
+    // expression. Valid until the next string is stored: take it after
+    // evaluating the rest.
     std::optional<std::string_view> text_in_place(const Expr& e);
-    // Whether text_in_place reads `e`: a string reference placed without
-    // running anything that could store a string.
+    // Whether text_in_place reads `e`: a string constant, or a string
+    // reference placed without running anything that could store a string.
     static bool readable_in_place(const Expr& e);
     // The text of a string expression: in place where it can be read so,
     // else `held`, which the caller has evaluated it into.
@@ -250,6 +251,7 @@ class Interpreter {
     template <typename T>
     bool next_at(uint16_t at, const Value& limit, const Value& step);
     bool let_in_place(const Instr& in);
+    bool append_in_place(const Expr& target, const Expr& value);
     bool case_matches(const Instr& in, Activation& frame);
     void print(const Instr& in);
     void input(const Instr& in);
