@@ -98,12 +98,17 @@ constexpr bool all_printable(uint64_t word) {
 }
 
 // Where the first byte from `i` on that is not its own UTF-8 stands:
-// eight bytes at a time through the printable text, then byte by byte.
+// eight bytes at a time through the printable text, byte by byte through
+// the word that holds another, and past a kept line end on to the next
+// words.
 size_t end_of_own_utf8(std::string_view text, size_t i, bool keep_line_ends) {
-    while (i + sizeof(uint64_t) <= text.size() && all_printable(platform::byte_word(text, i)))
-        i += sizeof(uint64_t);
-    while (i < text.size() && is_own_utf8(text[i], keep_line_ends)) ++i;
-    return i;
+    for (;;) {
+        while (i + sizeof(uint64_t) <= text.size() && all_printable(platform::byte_word(text, i)))
+            i += sizeof(uint64_t);
+        while (i < text.size() && is_own_utf8(text[i], false)) ++i;
+        if (i == text.size() || !is_own_utf8(text[i], keep_line_ends)) return i;
+        ++i;  // a kept line end
+    }
 }
 
 // Copies runs that need no conversion whole and looks up the rest.

@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "frontend/shared_library.h"
 #include "platform/picture.h"
 
 namespace qbkit::frontend {
@@ -51,13 +52,49 @@ ChafaPixelMode pixel_mode(PictureProtocol protocol) {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+// The functions of libchafa (and of GLib, which it loads) that the view
+// calls, from the library loaded with the first view: a program that never
+// shows a graphics mode never loads either.
+struct ChafaLibrary {
+    SharedLibrary library{QBKIT_CHAFA_SONAME};
+#define QBKIT_CHAFA_FUNCTION(name) \
+    decltype(&::name) name = library.function<decltype(&::name)>(#name)
+    QBKIT_CHAFA_FUNCTION(g_get_environ);
+    QBKIT_CHAFA_FUNCTION(g_strfreev);
+    QBKIT_CHAFA_FUNCTION(g_string_free);
+    QBKIT_CHAFA_FUNCTION(chafa_term_db_get_default);
+    QBKIT_CHAFA_FUNCTION(chafa_term_db_detect);
+    QBKIT_CHAFA_FUNCTION(chafa_term_db_get_fallback_info);
+    QBKIT_CHAFA_FUNCTION(chafa_term_info_have_seq);
+    QBKIT_CHAFA_FUNCTION(chafa_term_info_supplement);
+    QBKIT_CHAFA_FUNCTION(chafa_term_info_unref);
+    QBKIT_CHAFA_FUNCTION(chafa_symbol_map_new);
+    QBKIT_CHAFA_FUNCTION(chafa_symbol_map_add_by_tags);
+    QBKIT_CHAFA_FUNCTION(chafa_symbol_map_unref);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_new);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_canvas_mode);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_pixel_mode);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_geometry);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_cell_geometry);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_symbol_map);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_preprocessing_enabled);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_set_dither_mode);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_config_unref);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_new);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_draw_all_pixels);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_print);
+    QBKIT_CHAFA_FUNCTION(chafa_canvas_unref);
+#undef QBKIT_CHAFA_FUNCTION
+};
+
 // The best the terminal's entry in libchafa's table has.
-PictureProtocol detected(ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+PictureProtocol detected(const ChafaLibrary& api, ChafaTermInfo* info) {
+    if (api.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
         return PictureProtocol::kitty;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+    if (api.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
         return PictureProtocol::iterm2;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return PictureProtocol::sixels;
+    if (api.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+        return PictureProtocol::sixels;
     return PictureProtocol::symbols;
 }
 
@@ -85,29 +122,31 @@ std::optional<PictureProtocol> parse_picture_protocol(std::string_view value) {
 }
 
 struct PictureView::Chafa {
+    ChafaLibrary api;
     ChafaTermInfo* term_info = nullptr;
     ChafaSymbolMap* symbols = nullptr;
 };
 
 PictureView::PictureView(PictureProtocol wanted) : chafa_(new Chafa) {
-    gchar** environment = g_get_environ();
-    ChafaTermDb* db = chafa_term_db_get_default();
-    chafa_->term_info = chafa_term_db_detect(db, environment);
-    g_strfreev(environment);
-    protocol_ = wanted == PictureProtocol::automatic ? detected(chafa_->term_info) : wanted;
+    const ChafaLibrary& api = chafa_->api;
+    gchar** environment = api.g_get_environ();
+    ChafaTermDb* db = api.chafa_term_db_get_default();
+    chafa_->term_info = api.chafa_term_db_detect(db, environment);
+    api.g_strfreev(environment);
+    protocol_ = wanted == PictureProtocol::automatic ? detected(api, chafa_->term_info) : wanted;
     // Terminals the table does not know (tmux's own types among them) get
     // the sequences it lacks from the generic one, true colour among them.
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(chafa_->term_info, fallback);
-    chafa_term_info_unref(fallback);
-    chafa_->symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(chafa_->symbols,
-                                 ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    ChafaTermInfo* fallback = api.chafa_term_db_get_fallback_info(db);
+    api.chafa_term_info_supplement(chafa_->term_info, fallback);
+    api.chafa_term_info_unref(fallback);
+    chafa_->symbols = api.chafa_symbol_map_new();
+    api.chafa_symbol_map_add_by_tags(
+        chafa_->symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
 }
 
 PictureView::~PictureView() {
-    chafa_symbol_map_unref(chafa_->symbols);
-    chafa_term_info_unref(chafa_->term_info);
+    chafa_->api.chafa_symbol_map_unref(chafa_->symbols);
+    chafa_->api.chafa_term_info_unref(chafa_->term_info);
     delete chafa_;
 }
 
@@ -149,19 +188,20 @@ std::string PictureView::frame(const platform::Picture& picture, const TerminalG
     const int width = shown_columns_ * (symbols ? symbol_cell_px : cell_width);
     const int height = shown_rows_ * (symbols ? symbol_cell_px : cell_height);
     scale_nearest(picture, width, height);
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config, pixel_mode(protocol_));
-    chafa_canvas_config_set_geometry(config, shown_columns_, shown_rows_);
-    chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-    chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
+    const ChafaLibrary& api = chafa_->api;
+    ChafaCanvasConfig* config = api.chafa_canvas_config_new();
+    api.chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    api.chafa_canvas_config_set_pixel_mode(config, pixel_mode(protocol_));
+    api.chafa_canvas_config_set_geometry(config, shown_columns_, shown_rows_);
+    api.chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+    api.chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
     // The palette's colours as they are: no contrast boost, no dither.
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), width, height,
-                                 width * bytes_per_pixel);
-    GString* printed = chafa_canvas_print(canvas, chafa_->term_info);
+    api.chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    api.chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    ChafaCanvas* canvas = api.chafa_canvas_new(config);
+    api.chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), width, height,
+                                     width * bytes_per_pixel);
+    GString* printed = api.chafa_canvas_print(canvas, chafa_->term_info);
     const std::string_view text(printed->str, printed->len);
     std::string bytes;
     if (protocol_ == PictureProtocol::symbols) {
@@ -172,9 +212,9 @@ std::string PictureView::frame(const platform::Picture& picture, const TerminalG
         bytes += text;
     }
     bytes += "\x1b[0m";
-    g_string_free(printed, TRUE);
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
+    api.g_string_free(printed, TRUE);
+    api.chafa_canvas_unref(canvas);
+    api.chafa_canvas_config_unref(config);
     return bytes;
 }
 

@@ -80,13 +80,13 @@ uint8_t Console::active_page() const {
 }
 
 Console::Cursor Console::cursor() const {
-    return cursor(columns());
+    return cursor(Ink{columns(), 0, rows(), false});
 }
 
-Console::Cursor Console::cursor(int width) const {
+Console::Cursor Console::cursor(const Ink& ink) const {
     const uint16_t position = bios_data(pc_).cursor_position(active_page());
-    return {std::min<int>(Regs::hi(position), rows() - 1),
-            std::min<int>(Regs::lo(position), width - 1)};
+    return {std::min<int>(Regs::hi(position), ink.rows - 1),
+            std::min<int>(Regs::lo(position), ink.width - 1)};
 }
 
 void Console::set_cursor(Cursor c) {
@@ -201,21 +201,21 @@ void Console::end_stream_line() {
 
 // --- PRINT
 
-void Console::scroll_view() {
+void Console::scroll_view(const Ink& ink) {
     store_staged();
-    const int top = view_top_ - 1, bottom = view_bottom_ - 1, width = columns();
-    if (in_graphics()) return scroll_graphics(top, bottom);
-    pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, width),
-                           uint16_t(bottom - top + 1), uint16_t(width * 2),
-                           {blank, uint8_t(attribute() & ~platform::attr::blink)});
+    const int top = view_top_ - 1, bottom = view_bottom_ - 1;
+    if (ink.graphics) return scroll_graphics(top, bottom);
+    pc_.memory().scroll_up(pc_.video_segment(), cell_offset(top, 0, ink.width),
+                           uint16_t(bottom - top + 1), uint16_t(ink.width * 2),
+                           {blank, uint8_t(ink.attribute & ~platform::attr::blink)});
 }
 
-Console::Cursor Console::line_feed(Cursor c) {
+Console::Cursor Console::line_feed(Cursor c, const Ink& ink) {
     pending_wrap_.reset();
     c.column = 0;
     if (c.row == view_bottom_ - 1) {
-        scroll_view();
-    } else if (c.row < rows() - 1) {
+        scroll_view(ink);
+    } else if (c.row < ink.rows - 1) {
         ++c.row;
     }
     return c;
@@ -241,48 +241,129 @@ void Console::put_characters(Cursor& c, std::string_view characters, Ink ink) {
     }
 }
 
+// The console text of a PRINT: the text itself while it holds only glyphs
+// and LF line ends; from the first code that changes it (BEL, a tab, CR) on,
+// built in the console's buffer.
+class Console::PrintedText {
+  public:
+    PrintedText(std::string_view text, std::string& built) : text_(text), built_(built) {}
+    // The text changes at `i`: what came before it is kept as it stands.
+    void change_at(size_t i) {
+        if (!changed_) built_.assign(text_.substr(0, i));
+        changed_ = true;
+    }
+    // Text taken as it stands, after a change too.
+    void keep(std::string_view part) {
+        if (changed_) built_ += part;
+    }
+    // Text in place of the text's own from `i` on.
+    void put(size_t i, std::string_view part) {
+        change_at(i);
+        built_ += part;
+    }
+    std::string_view text() const { return changed_ ? std::string_view(built_) : text_; }
+
+  private:
+    std::string_view text_;
+    std::string& built_;
+    bool changed_ = false;
+};
+
+size_t Console::put_whole_rows(std::string_view text, const Ink& ink, Cursor& c,
+                               PrintedText& shown) {
+    platform::Memory& memory = pc_.memory();
+    size_t done = 0;
+    while (done < text.size()) {
+        // The row from c: glyph runs and tabs up to a line end or the end of
+        // the text, while they stay short of the last column.
+        int column = c.column;
+        bool tabs = false;
+        size_t i = done;
+        while (i < text.size() && text[i] != char(lf)) {
+            const auto character = uint8_t(text[i]);
+            if (character == tab) {
+                column += (column / tab_stop + 1) * tab_stop - column;
+                tabs = true;
+                ++i;
+            } else if (is_print_control(character)) {
+                return done;
+            } else {
+                const size_t end = end_of_glyphs(text, i + 1);
+                column += int(end - i);
+                i = end;
+            }
+            if (column >= ink.width) return done;
+        }
+        std::string_view row = text.substr(done, i - done);
+        if (tabs) row = expand_tabs(row, c.column);
+        pending_wrap_.reset();  // as every character and line end drops it
+        memory.write_cells(pc_.video_segment(), cell_offset(c.row, c.column, ink.width), row,
+                           ink.attribute);
+        if (tabs)
+            shown.put(done, row);
+        else
+            shown.keep(row);
+        if (i == text.size()) {
+            c.column = column;
+            return i;
+        }
+        shown.keep("\n");
+        c = line_feed(c, ink);
+        done = i + 1;
+    }
+    return done;
+}
+
+std::string_view Console::expand_tabs(std::string_view row, int column) {
+    row_.clear();
+    for (const char character : row) {
+        if (character == char(tab)) {
+            const int count = (column / tab_stop + 1) * tab_stop - column;
+            row_.append(tab_blanks.substr(0, size_t(count)));
+            column += count;
+        } else {
+            row_ += character;
+            ++column;
+        }
+    }
+    return row_;
+}
+
 void Console::print(std::string_view text) {
     const Ink ink = this->ink();
-    const Cursor start = cursor(ink.width);
+    const Cursor start = cursor(ink);
     Cursor c = start;
-    // The console text is the text itself while it holds only glyphs and LF
-    // line ends; from the first code it changes (BEL, a tab, CR) on, it is
-    // built in shown_.
-    bool changed = false;
-    const auto change_at = [&](size_t i) {
-        if (!changed) shown_.assign(text.substr(0, i));
-        changed = true;
-    };
-    const auto keep = [&](std::string_view part) {
-        if (changed) shown_ += part;
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
+    PrintedText shown(text, shown_);
+    // Most PRINTs are rows that fit where they start; a row that does not,
+    // and all after it, take the general way, as does every row in a
+    // graphics mode or after a character in the last column.
+    size_t i = pending_wrap_ == c || ink.graphics ? 0 : put_whole_rows(text, ink, c, shown);
+    for (; i < text.size(); ++i) {
         const auto character = uint8_t(text[i]);
         if (character == bel) {
-            change_at(i);
+            shown.change_at(i);
             pc_.frontend().bell();
         } else if (character == tab) {
-            change_at(i);
             c = take_pending_wrap(c);
             const int count = std::min((c.column / tab_stop + 1) * tab_stop, ink.width) - c.column;
             const std::string_view blanks = std::string_view(tab_blanks).substr(0, size_t(count));
             put_characters(c, blanks, ink);
-            shown_ += blanks;
+            shown.put(i, blanks);
         } else if (character == cr || character == lf) {
-            if (character == cr) change_at(i);
+            if (character == cr) shown.change_at(i);
             if (character == cr && i + 1 < text.size() && text[i + 1] == char(lf)) ++i;
-            c = line_feed(take_pending_wrap(c));
-            keep("\n");
+            c = line_feed(take_pending_wrap(c), ink);
+            shown.keep("\n");
         } else {
             // A run of characters that show their glyphs, put a row at a time.
             const size_t end = end_of_glyphs(text, i + 1);
             const std::string_view run = text.substr(i, end - i);
             put_characters(c, run, ink);
-            keep(run);
+            shown.keep(run);
             i = end - 1;
         }
     }
-    send_written(changed ? std::string_view(shown_) : text, start, c);
+    send_written(shown.text(), start, c);
     set_cursor(c);
 }
 

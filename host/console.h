@@ -139,8 +139,18 @@ class Console {
         int row = 0, column = 0;  // from 0
         bool operator==(const Cursor&) const = default;
     };
+    // What PRINT writes with, read once for a statement: the row width, the
+    // attribute of the current colours, the screen's rows and whether a
+    // graphics mode is in force.
+    struct Ink {
+        int width = 0;
+        uint8_t attribute = 0;
+        int rows = 0;
+        bool graphics = false;
+    };
+    Ink ink() const { return {columns(), attribute(), rows(), in_graphics()}; }
     Cursor cursor() const;
-    Cursor cursor(int width) const;  // in rows of the width read already
+    Cursor cursor(const Ink& ink) const;  // on the screen of the ink read already
     bool text_mode_possible(int columns, int screen_rows) const;  // on the PC's adapter
     void select_text_mode(int columns, int screen_rows);          // through the video BIOS
     void set_cursor(Cursor c);
@@ -150,13 +160,6 @@ class Console {
     void put_cell(int row, int column, uint8_t character);
     // Characters from row, column on, inside that row, in `attribute`.
     void put_cells(int row, int column, std::string_view characters, uint8_t attribute);
-    // What PRINT writes with, read once for a statement: the row width and
-    // the attribute of the current colours.
-    struct Ink {
-        int width;
-        uint8_t attribute;
-    };
-    Ink ink() const { return {columns(), attribute()}; }
     // The same as put_cells in `ink`, held back to be stored with the cells
     // that follow them in the row as one block: by store_staged, which a
     // scroll and every cursor move call first (a PRINT ends with one).
@@ -176,8 +179,19 @@ class Console {
     void scroll_graphics(int top, int bottom);
     // SCREEN(row, column): the character the BIOS finds by its shape.
     int graphics_screen(int row, int column, bool attribute) const;
-    void scroll_view();
-    Cursor line_feed(Cursor c);
+    class PrintedText;
+    // The rows of `text` from its start that fit where they begin (glyphs
+    // and tabs short of the last column, each row ended by a line end or
+    // the end of the text), each row's cells stored as one block; returns
+    // where it stopped: the end of the text or the first row that does not
+    // fit, which PRINT's general way takes on.
+    size_t put_whole_rows(std::string_view text, const Ink& ink, Cursor& c, PrintedText& shown);
+    // The row's tabs as the blanks to their stops from `column` on, in row_.
+    std::string_view expand_tabs(std::string_view row, int column);
+    void scroll_view() { scroll_view(ink()); }
+    void scroll_view(const Ink& ink);
+    Cursor line_feed(Cursor c) { return line_feed(c, ink()); }
+    Cursor line_feed(Cursor c, const Ink& ink);
     Cursor take_pending_wrap(Cursor c);
     // At the cursor in `ink`, wrapping late, a row at a time.
     void put_characters(Cursor& c, std::string_view characters, Ink ink);
@@ -226,6 +240,7 @@ class Console {
     } staged_;
     std::vector<uint8_t> cells_;
     std::string shown_;
+    std::string row_;  // the characters of a row PRINT stores whole
 };
 
 }  // namespace qbkit::host

@@ -219,6 +219,50 @@ TEST_F(ConsoleTest, OnePrintLeavesWhatItsCharactersPrintedOneByOneLeave) {
     }
 }
 
+// PRINT stores the rows that fit where they start as blocks; a BEL in
+// front sends the whole PRINT the general way, a piece at a time, which
+// must leave the same screen, cursor, scrolls and console text.
+TEST_F(ConsoleTest, RowsStoredWholeLeaveWhatTheGeneralWayLeaves) {
+    struct Case {
+        int row, column;  // where the PRINT starts, from 1
+        std::string text;
+    };
+    const std::string high = "\xB0\xB1\xB2\xDB box \xC9\xCD\xBB";
+    const Case cases[] = {
+        {3, 1, "one line\n"},
+        {6, 1, "at the bottom of the view: it scrolls\n"},
+        {6, 10, "\tPUSH\tBP\n\tMOV\tBP,SP\n\tPOP\tBP\n"},  // three rows, tabs, two scrolls
+        {4, 1, std::string(79, 'a') + "\n"},               // up to the column before the last
+        {4, 1, std::string(80, 'b') + "\n"},               // into the last column: an empty row
+        {4, 70, "\tcd\tef\n"},                             // a tab to the last column
+        {5, 3, "no line end"},
+        {5, 3, "\n\n\nempty rows\n"},
+        {9, 1, "below the view\nstays on its row\n"},
+        {25, 78, "xy\n"},  // the last row of the screen, below the view
+        {3, 1, high + "\n" + high},
+        {4, 1, "fits\n" + std::string(90, 'c') + "\nafter the long row\n"},
+        {3, 1, "a\rb\r\nc\n"},
+    };
+    const auto run = [&](const Case& c, bool general) {
+        console().view_print(3, 6);
+        console().cls();
+        console().locate(c.row, c.column);
+        frontend.console.clear();
+        const uint64_t scrolls = pc.memory().scrolls();
+        console().print(general ? "\a" + c.text : c.text);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column)
+                screen += {char(video(row, column)), char(video(row, column, true))};
+        }
+        return std::tuple{screen, bios_cursor(), pc.memory().scrolls() - scrolls, frontend.console};
+    };
+    for (const auto& c : cases) {
+        console().color(14, 1);
+        EXPECT_EQ(run(c, false), run(c, true)) << c.text;
+    }
+}
+
 TEST_F(ConsoleTest, ClsClearsTheViewOnly) {
     fill_rows(1, 25);
     console().view_print(3, 10);

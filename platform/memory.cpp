@@ -22,6 +22,29 @@ void fill_with_pair(uint8_t* bytes, size_t count, std::array<uint8_t, 2> pair) {
     if (done < count) std::memcpy(bytes + done, block.data(), count - done);
 }
 
+// Cells of `attribute` from the characters at `characters`, four at a time
+// where the host is little-endian: each character spread to the even byte
+// of a word, the attribute in the odd bytes.
+void interleave_cells(uint8_t* cells, std::string_view characters, uint8_t attribute) {
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t attributes = uint64_t{attribute} * 0x0100010001000100;
+        for (; i + 4 <= characters.size(); i += 4, cells += 8) {
+            uint32_t four;
+            std::memcpy(&four, characters.data() + i, sizeof four);
+            uint64_t spread = four;
+            spread = (spread | spread << 16) & 0x0000FFFF0000FFFF;
+            spread = (spread | spread << 8) & 0x00FF00FF00FF00FF;
+            spread |= attributes;
+            std::memcpy(cells, &spread, sizeof spread);
+        }
+    }
+    for (; i < characters.size(); ++i) {
+        *cells++ = uint8_t(characters[i]);
+        *cells++ = attribute;
+    }
+}
+
 }  // namespace
 
 void Memory::fill_pairs(uint16_t segment, uint16_t offset, uint32_t count,
@@ -36,6 +59,21 @@ void Memory::fill_pairs(uint16_t segment, uint16_t offset, uint32_t count,
         fill_with_pair(writable(address, n, shown(n, piece.data())), n, piece);
         count_video_stores(address, n);
     });
+}
+
+void Memory::write_cells(uint16_t segment, uint16_t offset, std::string_view characters,
+                         uint8_t attribute) {
+    const size_t count = characters.size() * 2;
+    if (count == 0) return;
+    const uint32_t address = linear(segment, offset);
+    if (!is_flat(offset, address, count) || on_device(address, count)) {
+        std::vector<uint8_t> cells(count);
+        interleave_cells(cells.data(), characters, attribute);
+        return write_bytes(segment, offset, cells);
+    }
+    const std::array<uint8_t, 2> first{uint8_t(characters[0]), attribute};
+    interleave_cells(writable(address, count, shown(count, first.data())), characters, attribute);
+    count_video_stores(address, count);
 }
 
 void Memory::write_spaced(uint16_t segment, uint16_t offset, std::span<const uint8_t> bytes,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/trace.h"
@@ -153,6 +154,12 @@ class Memory {
     // run neither wraps nor is watched, else one store at a time.
     void write_spaced(uint16_t segment, uint16_t offset, std::span<const uint8_t> bytes,
                       uint16_t stride);
+
+    // `characters` as cells of one attribute from segment:offset on (a row
+    // of text as PRINT stores it), the same stores as write_bytes of the
+    // character and attribute pairs, made without a buffer of them.
+    void write_cells(uint16_t segment, uint16_t offset, std::string_view characters,
+                     uint8_t attribute);
 
     // `count` bytes of `pair`, `pair`, ... (cells of one character and
     // attribute), wrapping inside the segment.

@@ -162,6 +162,54 @@ TEST(MemorySpacedWrites, AreTracedAndHeldScrollsSeenOneStoreAtATime) {
     EXPECT_EQ(m->read8(0xB800, 24 * 160 + 2), 'k');
 }
 
+// Cells written from their characters and an attribute against the same
+// pairs written as bytes: in plain memory, video memory, across the ends of
+// the segment and of 1 MiB, in an odd number of characters, and into the
+// bottom row of a held scroll and the rows above it.
+TEST(MemoryCellWrites, MatchThePairsWrittenAsBytes) {
+    const struct {
+        uint16_t segment, offset, count;
+        bool held;  // after a scroll of the screen held back
+    } cases[] = {
+        {0xB800, 0x0000, 80, false},   // a whole row
+        {0xB800, 0x0F9E, 7, false},    // odd: the word loop's rest
+        {0xB800, 0xFFFA, 6, false},    // wraps the segment
+        {0xFFFF, 0x000C, 5, false},    // wraps 1 MiB
+        {0x2000, 0x0100, 13, false},   // plain memory
+        {0xB800, 24 * 160, 33, true},  // the held bottom row
+        {0xB800, 23 * 160, 90, true},  // across the bottom row's edge: the scroll is made
+        {0xB800, 0x0010, 0, false},    // nothing
+    };
+    for (const auto& c : cases) {
+        auto cells = std::make_unique<Memory>(), bytes = std::make_unique<Memory>();
+        if (c.held) {
+            cells->scroll_up(0xB800, 0, 25, 160, {' ', 0x07});
+            bytes->scroll_up(0xB800, 0, 25, 160, {' ', 0x07});
+        }
+        std::string characters;
+        std::vector<uint8_t> pairs;
+        for (uint16_t i = 0; i < c.count; ++i) {
+            characters += char(0x80 + i);
+            pairs.insert(pairs.end(), {uint8_t(0x80 + i), 0x1E});
+        }
+        cells->write_cells(c.segment, c.offset, characters, 0x1E);
+        bytes->write_bytes(c.segment, c.offset, pairs);
+        EXPECT_EQ(0, std::memcmp(cells->linear_data(), bytes->linear_data(), memory_bytes))
+            << std::hex << c.segment << ":" << c.offset;
+        EXPECT_EQ(cells->video_stores(), bytes->video_stores())
+            << std::hex << c.segment << ":" << c.offset;
+    }
+}
+
+TEST(MemoryCellWrites, AreTracedAsTheBlockOfPairs) {
+    auto m = std::make_unique<Memory>();
+    Trace trace;
+    m->set_trace(&trace);
+    m->write_cells(0xB800, 2, "k", 0x07);
+    m->write_cells(0xB800, 4, "ok", 0x07);
+    EXPECT_TRUE(testing::trace_matches(trace, "store B800:0002 =076B ; store B800:0004 [4]"));
+}
+
 TEST(MemoryCopyBytes, MatchesAReadThenAWriteBetweenSegmentsIncludingWraps) {
     struct Case {
         uint16_t to_segment, to, from_segment, from, count;

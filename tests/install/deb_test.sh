@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Debian package with cpack and checks what it holds: the
 # programs, the manual pages and the examples, and dependencies on the
-# Debian packages of the libraries the programs link.
+# Debian packages of the libraries the programs link or load.
 #   deb_test.sh BUILD
 set -u
 build=$1
@@ -31,4 +31,10 @@ for library in $(readelf -d "$build/bin/qbrun" | sed -n 's/.*(NEEDED).*\[\(.*\)\
         echo "Depends ($depends) lacks $package, which holds $library" && failed=1
     }
 done
+# libchafa, which qbrun loads when it first draws a picture, by its package too.
+chafa=$(ldconfig -p | sed -n 's/.*libchafa\.so\.[0-9]* .*=> //p' | head -n 1)
+package=$(dpkg -S "$(readlink -f "$chafa")" 2>/dev/null | sed -n '1s/:.*//p')
+printf '%s\n' "$depends" | grep -q "${package:-no package holds libchafa}" || {
+    echo "Depends ($depends) lacks ${package:-the package of libchafa}" && failed=1
+}
 exit $failed

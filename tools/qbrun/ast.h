@@ -474,7 +474,7 @@ struct CommonBlock {
 class SourceLines {
   public:
     SourceLines() = default;
-    explicit SourceLines(std::string_view source);
+    explicit SourceLines(std::string text);
     size_t size() const { return starts_.size(); }
     std::string_view operator[](size_t index) const;
 

@@ -7,6 +7,7 @@
 #include "tools/qbrun/bytecode.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qbkit::qbrun {
 
@@ -170,8 +171,9 @@ class Compiler {
     void instruction(const Instr& in, int pc) {
         out_.entry[size_t(pc)] = int32_t(out_.ops.size());
         VmOp mark;
-        mark.code = Code::statement;
+        mark.code = Code::tree_statement;
         mark.target = pc;
+        mark.instr = &in;
         out_.ops.push_back(mark);
         ops_.clear();
         jumps_here_.clear();
@@ -182,6 +184,7 @@ class Compiler {
             return;
         }
         out_.ops.back().compiled = true;
+        out_.ops.back().code = Code::statement;
         const size_t base = out_.ops.size();
         for (const auto& [op, target] : jumps_here_) jumps_.emplace_back(base + op, target);
         out_.ops.insert(out_.ops.end(), ops_.begin(), ops_.end());
@@ -199,6 +202,7 @@ class Compiler {
             case Op::for_next:
                 return next(in);
             case Op::for_init:
+                return for_start(in);
             case Op::set_hidden:
             case Op::case_test:
             case Op::gosub:
@@ -278,7 +282,16 @@ class Compiler {
     }
 
     // The kinds of a compare-and-branch, in the order of each relation's family.
-    enum class BranchKind : uint8_t { registers, constant, variable, singles, doubles };
+    enum class BranchKind : uint8_t {
+        registers,
+        constant,
+        variable,
+        singles,
+        doubles,
+        variables,
+        variable_constant
+    };
+    static constexpr int branch_kinds = 7;
 
     // A compare-and-branch of the `relation` and kind, as one of equal, less
     // and less_equal: whole numbers by turning the sense (they are ordered
@@ -286,25 +299,25 @@ class Compiler {
     // for every pair of floats), not-equal by turning the sense.
     VmOp& compare_branch(BinaryOp relation, BranchKind kind, bool sense, uint8_t a, uint8_t b) {
         const bool whole_kind = kind != BranchKind::singles && kind != BranchKind::doubles;
-        Code family = Code::branch_equal_w;
+        int family = 0;  // equal, less, less_equal
         bool turned = false, swapped = false;
         switch (relation) {
             case BinaryOp::not_equal:
                 turned = true;
                 break;
             case BinaryOp::less:
-                family = Code::branch_less_w;
+                family = 1;
                 break;
             case BinaryOp::less_equal:
-                family = Code::branch_less_equal_w;
+                family = 2;
                 break;
             case BinaryOp::greater:
-                family = whole_kind ? Code::branch_less_equal_w : Code::branch_less_w;
+                family = whole_kind ? 2 : 1;
                 turned = whole_kind;
                 swapped = !whole_kind;
                 break;
             case BinaryOp::greater_equal:
-                family = whole_kind ? Code::branch_less_w : Code::branch_less_equal_w;
+                family = whole_kind ? 1 : 2;
                 turned = whole_kind;
                 swapped = !whole_kind;
                 break;
@@ -323,8 +336,9 @@ class Compiler {
             case BinaryOp::imp:
                 break;
         }
-        VmOp& op = emit(Code(static_cast<int>(family) + static_cast<int>(kind)), 0, swapped ? b : a,
-                        swapped ? a : b);
+        VmOp& op = emit(Code(static_cast<int>(Code::branch_equal_w) + family * branch_kinds +
+                             static_cast<int>(kind)),
+                        0, swapped ? b : a, swapped ? a : b);
         op.sense = turned ? !sense : sense;
         return op;
     }
@@ -335,6 +349,17 @@ class Compiler {
             const MaybeType a = type_of(*c.args[0], program_);
             const MaybeType b = type_of(*c.args[1], program_);
             const Expr& right_side = *c.args[1];
+            const Expr& left_side = *c.args[0];
+            if (whole_variable(left_side) &&
+                (whole_variable(right_side) ||
+                 (whole(b) && right_side.kind == ExprKind::constant))) {
+                const bool constant = right_side.kind == ExprKind::constant;
+                VmOp& op = compare_branch(
+                    c.binary_op, constant ? BranchKind::variable_constant : BranchKind::variables,
+                    sense, 0, 0);
+                variable_operands(op, left_side, right_side);
+                return jumps_to(target_pc);
+            }
             if (whole(a) && whole(b) && right_side.kind == ExprKind::constant) {
                 const Operand left = expression(*c.args[0]);
                 compare_branch(c.binary_op, BranchKind::constant, sense, left.reg, 0).k.i =
@@ -361,6 +386,29 @@ class Compiler {
         if (!is_numeric(v.type)) throw NotCompiled{};
         emit(by_kind(Code::branch_w, v.type), 0, v.reg).sense = sense;
         jumps_to(target_pc);
+    }
+
+    // FOR of a simple variable: the start, the limit and the step (1 when
+    // left out) worked out in turn, each converted to the counter's type.
+    void for_start(const Instr& in) {
+        const Expr& counter = *in.target;
+        if (counter.kind != ExprKind::variable || !numeric_storage(counter.var))
+            throw NotCompiled{};
+        const Type type = counter.var.type;
+        const Operand start = converted(expression(*in.args[0]), type);
+        const Operand limit = converted(expression(*in.args[1]), type);
+        Operand step{};
+        if (in.args[2]) {
+            step = converted(expression(*in.args[2]), type);
+        } else {
+            step = {take_register(), Type::integer};
+            emit(Code::constant, step.reg).k.i = 1;
+            step = converted(step, type);
+        }
+        VmOp& op = emit(typed(Code::for_i, type), step.reg, start.reg, limit.reg);
+        address(op, counter.var);
+        op.k.i = in.hidden;
+        jumps_to(in.target_pc);
     }
 
     void next(const Instr& in) {
@@ -466,17 +514,18 @@ class Compiler {
     // The subscripts of an element into the registers from the one it
     // returns, each as a LONG.
     uint8_t subscripts(const Expr& e) {
-        const auto quiet = [](const ExprPtr& a) {
-            return a->kind == ExprKind::constant || a->kind == ExprKind::variable;
-        };
-        // The array is looked at before subscripts that can fail or run code.
-        if (!std::all_of(e.args.begin(), e.args.end(), quiet)) {
-            VmOp& ready = emit(Code::array_ready);
-            array_slot(ready, e.var);
-            ready.count = uint8_t(e.args.size());
-        }
+        // Subscripts that walk a tree (a FUNCTION call among them) run after
+        // the array is looked at, as the tree walker has it; typed ones
+        // before, as QuickBASIC's code works a subscript out and then checks it.
+        const size_t ready_at = ops_.size();
+        VmOp& ready = emit(Code::array_ready);
+        array_slot(ready, e.var);
+        ready.count = uint8_t(e.args.size());
         const uint8_t first = uint8_t(top_);
         for (const ExprPtr& subscript : e.args) converted(expression(*subscript), Type::long_);
+        const bool walks = std::any_of(ops_.begin() + ptrdiff_t(ready_at), ops_.end(),
+                                       [](const VmOp& op) { return op.code == Code::evaluate; });
+        if (!walks) ops_.erase(ops_.begin() + ptrdiff_t(ready_at));
         if (e.args.empty()) take_register();
         top_ = first + 1;
         return first;
@@ -527,9 +576,18 @@ class Compiler {
             return {c.left, Type::integer};
         }
         const Expr& right = *e.args[1];
+        const Expr& left = *e.args[0];
+        if (is_whole(type) && whole_variable(left) && has_variable_form(op) &&
+            (whole_variable(right) || right.kind == ExprKind::constant)) {
+            const bool constant = right.kind == ExprKind::constant;
+            const uint8_t r = take_register();
+            VmOp& both = emit(variable_form(operator_code(op, type), constant ? 2 : 1), r);
+            variable_operands(both, left, right);
+            return {r, type};
+        }
         if (is_whole(type) && whole_variable(right) && has_variable_form(op)) {
             const Operand a = expression(*e.args[0]);
-            VmOp& with_variable = emit(variable_form(operator_code(op, type)), a.reg, a.reg);
+            VmOp& with_variable = emit(variable_form(operator_code(op, type), 0), a.reg, a.reg);
             address(with_variable, right.var);
             with_variable.type = right.var.type;
             return {a.reg, type};
@@ -559,16 +617,33 @@ class Compiler {
     static bool has_variable_form(BinaryOp op) {
         return op == BinaryOp::add || op == BinaryOp::subtract || op == BinaryOp::multiply;
     }
-    // The form with a variable right operand of a whole operator's code.
-    static Code variable_form(Code code) {
-        static constexpr std::pair<Code, Code> forms[] = {
-            {Code::add_i, Code::add_iv},           {Code::add_l, Code::add_lv},
-            {Code::subtract_i, Code::subtract_iv}, {Code::subtract_l, Code::subtract_lv},
-            {Code::multiply_i, Code::multiply_iv}, {Code::multiply_l, Code::multiply_lv},
+    // A form of a whole operator's code with variable operands: 0 the
+    // right one a variable, 1 both, 2 the left one with a constant.
+    static Code variable_form(Code code, int form) {
+        static constexpr std::array<Code, 4> forms[] = {
+            {Code::add_i, Code::add_iv, Code::add_ivv, Code::add_ivk},
+            {Code::add_l, Code::add_lv, Code::add_lvv, Code::add_lvk},
+            {Code::subtract_i, Code::subtract_iv, Code::subtract_ivv, Code::subtract_ivk},
+            {Code::subtract_l, Code::subtract_lv, Code::subtract_lvv, Code::subtract_lvk},
+            {Code::multiply_i, Code::multiply_iv, Code::multiply_ivv, Code::multiply_ivk},
+            {Code::multiply_l, Code::multiply_lv, Code::multiply_lvv, Code::multiply_lvk},
         };
-        for (const auto& [general, with_variable] : forms)
-            if (general == code) return with_variable;
+        for (const auto& f : forms)
+            if (f[0] == code) return f[size_t(form) + 1];
         throw NotCompiled{};
+    }
+    // A left variable operand in the operation's own fields, the right one
+    // (a variable or a constant) in its union.
+    void variable_operands(VmOp& op, const Expr& left, const Expr& right) {
+        address(op, left.var);
+        op.type = left.var.type;
+        if (right.kind == ExprKind::constant) {
+            op.k.i = right.constant->i;
+            return;
+        }
+        VmOp second;
+        address(second, right.var);
+        op.right = {second.slot, second.local, right.var.type};
     }
     static bool has_constant_form(BinaryOp op) {
         return op == BinaryOp::add || op == BinaryOp::subtract || op == BinaryOp::multiply ||

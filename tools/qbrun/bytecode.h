@@ -36,30 +36,45 @@ union Reg {
 // clang-format off
 #define QBRUN_VM_CODES(X) \
     /* --- statements */ \
-    X(statement) /* the start of instruction `pc`; `compiled` tells whether ops follow */ \
+    X(statement) /* the start of instruction `target`, whose operations follow */ \
+    X(tree_statement) /* the start of instruction `target`, which runs as a tree */ \
     X(jump) /* to `target` */ \
     X(branch_w) /* to `target` when a's truth equals `sense` */ \
     X(branch_s) \
     X(branch_d) \
     /* Typed compare-and-branch, to `target` when a relation b holds as `sense` */ \
     /* says: b is a register (_w whole, _s, _d), a whole constant k (_k) or a */ \
-    /* whole variable (_v, see load_i). Greater and not-equal are these */ \
+    /* whole variable (_v, see load_i); or a is a whole variable too, and b the */ \
+    /* variable `right` (_vv) or k (_vk). Greater and not-equal are these */ \
     /* with the operands swapped or the sense turned. */ \
     X(branch_equal_w) \
     X(branch_equal_k) \
     X(branch_equal_v) \
     X(branch_equal_s) \
     X(branch_equal_d) \
+    X(branch_equal_vv) \
+    X(branch_equal_vk) \
     X(branch_less_w) \
     X(branch_less_k) \
     X(branch_less_v) \
     X(branch_less_s) \
     X(branch_less_d) \
+    X(branch_less_vv) \
+    X(branch_less_vk) \
     X(branch_less_equal_w) \
     X(branch_less_equal_k) \
     X(branch_less_equal_v) \
     X(branch_less_equal_s) \
     X(branch_less_equal_d) \
+    X(branch_less_equal_vv) \
+    X(branch_less_equal_vk) \
+    /* FOR of a simple variable: the limit b and the step dst kept as the */ \
+    /* hidden values `hidden` and `hidden` + 1, the variable = a; to */ \
+    /* `target` (past the loop) when a is beyond the limit already. */ \
+    X(for_i) \
+    X(for_l) \
+    X(for_s) \
+    X(for_d) \
     /* NEXT of a simple variable: stepped in its type by the FOR's hidden */ \
     /* step (`hidden` + 1) against its limit (`hidden`); to `target` while */ \
     /* the loop goes on. */ \
@@ -144,6 +159,19 @@ union Reg {
     X(subtract_lv) \
     X(multiply_iv) \
     X(multiply_lv) \
+    /* dst = the variable (see load_i) op the variable `right`, or op k, whole */ \
+    X(add_ivv) \
+    X(add_lvv) \
+    X(subtract_ivv) \
+    X(subtract_lvv) \
+    X(multiply_ivv) \
+    X(multiply_lvv) \
+    X(add_ivk) \
+    X(add_lvk) \
+    X(subtract_ivk) \
+    X(subtract_lvk) \
+    X(multiply_ivk) \
+    X(multiply_lvk) \
     /* dst = a op k, of a whole constant k */ \
     X(add_ik) \
     X(add_lk) \
@@ -188,6 +216,14 @@ enum class Code : uint8_t {
 // The six relations of the comparison operators.
 enum class Relation : uint8_t { equal, not_equal, less, less_equal, greater, greater_equal };
 
+// A variable as an operand: its slot or offset (as load_i takes them), and
+// its type. Plain, as a member of the operation's union.
+struct VariableOperand {
+    uint16_t slot;
+    bool local;
+    Type type;
+};
+
 struct VmOp {
     Code code = Code::statement;
     uint8_t dst = 0, a = 0, b = 0;
@@ -202,7 +238,9 @@ struct VmOp {
     int32_t target = 0;  // jump, branch, next: an operation's index; statement: its pc
     union {
         Reg k;
-        const Expr* expr;
+        VariableOperand right;  // a second variable operand
+        const Expr* expr;       // evaluate
+        const Instr* instr;     // statement: the instruction
     };
     VmOp() : k{} {}
 };

@@ -212,6 +212,8 @@ TEST(TypedCode, ElementsAndLoopsMatchTheTreeWalker) {
         // FOR loops of each type, counting down, with steps that miss the limit
         "FOR s! = 1 TO 0 STEP -.1: c% = c% + 1: NEXT\nFOR d# = 0 TO 1 STEP .3: e# = e# + d#: NEXT\n"
         "FOR l& = 2147483640 TO 2147483647 STEP 3: k% = k% + 1: NEXT\nr# = c% + e# + k% + s!\n",
+        // a loop that does not run, and a limit that does not fit the counter
+        "FOR k% = 5 TO 1: r& = 99: NEXT\nr# = k%\nFOR i% = 1 TO 40000: NEXT\n",
         // NEXT that overflows its INTEGER counter
         "FOR i% = 32760 TO 32767: r& = r& + i%: NEXT\n",
         // an array ERASEd and used again: Subscript out of range

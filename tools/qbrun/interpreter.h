@@ -479,7 +479,7 @@ class Interpreter {
 // A number where it lies: in the data segment through the host's pointer
 // into it, elsewhere through the PC's memory.
 template <typename T>
-inline T Interpreter::element_value(ElementPlace at) const {
+[[gnu::always_inline]] inline T Interpreter::element_value(ElementPlace at) const {
     if (at.segment == ds_) return variable_at<T>(at.offset);
     T v;
     memory_.read_bytes(at.segment, at.offset, std::span(reinterpret_cast<uint8_t*>(&v), sizeof v));
@@ -487,7 +487,7 @@ inline T Interpreter::element_value(ElementPlace at) const {
 }
 
 template <typename T>
-inline void Interpreter::set_element_value(ElementPlace at, T v) {
+[[gnu::always_inline]] inline void Interpreter::set_element_value(ElementPlace at, T v) {
     if (at.segment == ds_) return set_variable_at<T>(at.offset, v);
     memory_.write_bytes(at.segment, at.offset,
                         std::span(reinterpret_cast<const uint8_t*>(&v), sizeof v));

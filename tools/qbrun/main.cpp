@@ -227,11 +227,11 @@ std::string located(const qbrun::SourceLines& lines, const std::string& file, in
 // The program named on the command line, parsed; its DOS name is where it
 // lies on a drive, so that its include files and the programs it CHAINs
 // are found beside it (from the current directory when it lies on none).
-qbrun::Program parse_program(host::Host& host, const std::string& source,
-                             const std::string& file_name) {
+// The program keeps the source's text as its lines.
+qbrun::Program parse_program(host::Host& host, std::string& source, const std::string& file_name) {
     const std::string dos_name = host.pc().dos().dos_name_of(file_name).value_or("");
     try {
-        qbrun::Program program = qbrun::parse(
+        qbrun::Program program = qbrun::parse_adopting(
             source, file_name, qbrun::include_reader(host, qbrun::dos_folder(dos_name)));
         program.dos_name = dos_name;
         return program;

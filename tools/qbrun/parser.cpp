@@ -362,7 +362,7 @@ void Parser::resolve(const std::map<std::string, int>& labels, const Fixup& f) {
 
 namespace qbkit::qbrun {
 
-SourceLines::SourceLines(std::string_view source) : text_(source) {
+SourceLines::SourceLines(std::string text) : text_(std::move(text)) {
     size_t start = 0;
     while (start < text_.size()) {
         starts_.push_back(start);
@@ -381,13 +381,13 @@ std::string_view SourceLines::operator[](size_t index) const {
 }
 
 SourceLines source_lines(std::string_view source) {
-    return SourceLines(loaded_text(source));
+    return SourceLines(std::string(loaded_text(source)));
 }
 
-Program parse(std::string_view source, std::string file_name, const IncludeReader& includes) {
-    Program program;
-    program.file_name = std::move(file_name);
-    program.lines = source_lines(source);
+namespace {
+
+// Parses `source` into `program`; its lines are the caller's to set.
+void parse_text(std::string_view source, Program& program, const IncludeReader& includes) {
     on_own_stack([&] {
         parsing::Parser parser(source, program);
         parser.read_includes_with(includes);
@@ -399,6 +399,24 @@ Program parse(std::string_view source, std::string file_name, const IncludeReade
             parser.out_of_memory();
         }
     });
+}
+
+}  // namespace
+
+Program parse(std::string_view source, std::string file_name, const IncludeReader& includes) {
+    Program program;
+    program.file_name = std::move(file_name);
+    program.lines = source_lines(source);
+    parse_text(source, program, includes);
+    return program;
+}
+
+Program parse_adopting(std::string& source, std::string file_name, const IncludeReader& includes) {
+    Program program;
+    program.file_name = std::move(file_name);
+    parse_text(source, program, includes);
+    source.resize(loaded_text(source).size());
+    program.lines = SourceLines(std::move(source));
     return program;
 }
 

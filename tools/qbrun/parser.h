@@ -27,5 +27,10 @@ using IncludeReader = std::function<IncludeFile(std::string_view name)>;
 // Throws SyntaxError with the line and column of the first fault. Include
 // files come from `includes`; without it none is found.
 Program parse(std::string_view source, std::string file_name, const IncludeReader& includes = {});
+// The same, keeping the text of `source` as the program's lines instead of
+// a copy: it is moved there when the parse succeeds, and left as it was
+// when it throws.
+Program parse_adopting(std::string& source, std::string file_name,
+                       const IncludeReader& includes = {});
 
 }  // namespace qbkit::qbrun

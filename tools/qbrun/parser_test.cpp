@@ -355,6 +355,19 @@ TEST(Parser, ArraysInCommonAreStaticOnlyWhenDimensionedBefore) {
     expect_faults(faults);
 }
 
+TEST(Parser, AdoptingTheSourceKeepsItsTextAsTheLines) {
+    std::string source =
+        "x = 1\r\nPRINT x\r\n\x1a"
+        "after the end";
+    const Program p = parse_adopting(source, "T.BAS");
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_EQ(p.lines[1], "PRINT x");
+    // A source that does not parse is left for the caller's message.
+    std::string broken = "x = 1\nPRINT (\n";
+    EXPECT_THROW(parse_adopting(broken, "T.BAS"), SyntaxError);
+    EXPECT_EQ(broken, "x = 1\nPRINT (\n");
+}
+
 TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
     const Program p =
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");

@@ -62,6 +62,28 @@ bool step_counter(T& counter, const Value& limit, const Value& step) {
         return counted_step<double, double>(counter, step.d, limit.d, -DBL_MAX, DBL_MAX);
 }
 
+// A register's number as the type T holds it, and the Value of one.
+template <typename T>
+T number_in(const Reg& r) {
+    if constexpr (std::is_same_v<T, float>)
+        return r.f;
+    else if constexpr (std::is_same_v<T, double>)
+        return r.d;
+    else
+        return T(r.i);
+}
+template <typename T>
+Value number_value(T v) {
+    if constexpr (std::is_same_v<T, int16_t>)
+        return Value::integer(v);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return Value::long_(v);
+    else if constexpr (std::is_same_v<T, float>)
+        return Value::single(v);
+    else
+        return Value::double_(v);
+}
+
 [[noreturn]] void fail(int code) {
     throw BasicError{code};
 }
@@ -173,12 +195,21 @@ void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
 }
 
 void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at) {
-    const std::vector<Instr>& code = frame.unit->code;
     const VmOp* const ops = unit.ops.data();
     const Slot* const slots = frame.slots.data();
+    const Slot* const globals = globals_.data();
     Reg r[vm_registers];
     const auto address = [&](const VmOp& op) -> uint16_t {
         return op.local ? slots[op.slot].address : op.slot;
+    };
+    // FOR: the limit and step kept, the counter set; whether the loop runs.
+    const auto for_start = [&]<typename T>(const VmOp& op) {
+        const T start = number_in<T>(r[op.a]), limit = number_in<T>(r[op.b]);
+        const T step = number_in<T>(r[op.dst]);
+        frame.hidden[size_t(op.k.i)] = number_value(limit);
+        frame.hidden[size_t(op.k.i) + 1] = number_value(step);
+        set_variable_at<T>(address(op), start);
+        return step >= 0 ? start <= limit : start >= limit;
     };
     const auto next = [&]<typename T>(const VmOp& op) {
         return next_at<T>(address(op), frame.hidden[size_t(op.k.i)],
@@ -190,9 +221,15 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         const uint16_t where = address(op);
         return op.type == Type::integer ? variable_at<int16_t>(where) : variable_at<int32_t>(where);
     };
+    // The second whole variable operand, `right`.
+    const auto right_variable = [&](const VmOp& op) -> int32_t {
+        const uint16_t where = op.right.local ? slots[op.right.slot].address : op.right.slot;
+        return op.right.type == Type::integer ? variable_at<int16_t>(where)
+                                              : variable_at<int32_t>(where);
+    };
     // The place of an element of a one-dimensional array, its subscript in `s`.
     const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
-        const ArrayInfo* array = (op.local ? slots : globals_.data())[op.slot].array;
+        const ArrayInfo* array = (op.local ? slots : globals)[op.slot].array;
         if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
             fail(err::subscript_out_of_range);
         const int64_t k = int64_t(s.i) - array->lower[0];
@@ -217,392 +254,494 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         i = (target);     \
         NEXT_OPERATION(); \
     } while (false)
-    NEXT_OPERATION();
+    // The statements that may run before the duties are due again: none
+    // while they are set, else until the step count's low bits come to 1
+    // (see execute); the count itself is settled when the code stops.
+    const auto allowance = [&]() -> uint32_t {
+        const auto low = uint32_t(steps_left_ & busy_step_mask);
+        return duties_ || low <= 1 ? 0 : low - 1;
+    };
+    uint32_t granted = allowance(), left = granted;
+    const auto settle = [&] {
+        steps_left_ -= granted - left;
+        granted = left;
+    };
+    // The statement running: its place is told (frame.pc, current_) only
+    // where something may look at it, before a tree is walked and when an
+    // error leaves.
+    const VmOp* statement = &ops[at - 1];
+    bool walking = false;  // a tree walk, which tells its own place
+    try {
+        NEXT_OPERATION();
 
-do_statement:
-    // The duties of the statement: the step limit and the
-    // frontend's turn are due when the count's low bits are 0 or
-    // 1 (see execute), the rest while they are set.
-    frame.pc = op->target;
-    if (!op->compiled || duties_ || (steps_left_ & busy_step_mask) <= 1) return;
-    --steps_left_;
-    current_ = &code[size_t(op->target)];
-    NEXT_OPERATION();
-do_jump:
-    JUMP_TO(op->target);
-do_branch_w:
-    if ((r[op->a].i != 0) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_s:
-    if ((r[op->a].f != 0) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_d:
-    if ((r[op->a].d != 0) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_equal_w:
-    if ((r[op->a].i == r[op->b].i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_equal_k:
-    if ((r[op->a].i == op->k.i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_equal_v:
-    if ((r[op->a].i == whole_variable(*op)) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_equal_s:
-    if ((r[op->a].f == r[op->b].f) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_equal_d:
-    if ((r[op->a].d == r[op->b].d) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_w:
-    if ((r[op->a].i < r[op->b].i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_k:
-    if ((r[op->a].i < op->k.i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_v:
-    if ((r[op->a].i < whole_variable(*op)) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_s:
-    if ((r[op->a].f < r[op->b].f) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_d:
-    if ((r[op->a].d < r[op->b].d) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_equal_w:
-    if ((r[op->a].i <= r[op->b].i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_equal_k:
-    if ((r[op->a].i <= op->k.i) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_equal_v:
-    if ((r[op->a].i <= whole_variable(*op)) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_equal_s:
-    if ((r[op->a].f <= r[op->b].f) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_branch_less_equal_d:
-    if ((r[op->a].d <= r[op->b].d) == op->sense) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_next_i:
-    if (next.operator()<int16_t>(*op)) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_next_l:
-    if (next.operator()<int32_t>(*op)) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_next_s:
-    if (next.operator()<float>(*op)) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_next_d:
-    if (next.operator()<double>(*op)) JUMP_TO(op->target);
-    NEXT_OPERATION();
-do_constant:
-    r[op->dst] = op->k;
-    NEXT_OPERATION();
-do_load_i:
-    r[op->dst].i = variable_at<int16_t>(address(*op));
-    NEXT_OPERATION();
-do_load_l:
-    r[op->dst].i = variable_at<int32_t>(address(*op));
-    NEXT_OPERATION();
-do_load_s:
-    r[op->dst].f = variable_at<float>(address(*op));
-    NEXT_OPERATION();
-do_load_d:
-    r[op->dst].d = variable_at<double>(address(*op));
-    NEXT_OPERATION();
-do_store_i:
-    set_variable_at<int16_t>(address(*op), int16_t(r[op->a].i));
-    NEXT_OPERATION();
-do_store_l:
-    set_variable_at<int32_t>(address(*op), r[op->a].i);
-    NEXT_OPERATION();
-do_store_s:
-    set_variable_at<float>(address(*op), r[op->a].f);
-    NEXT_OPERATION();
-do_store_d:
-    set_variable_at<double>(address(*op), r[op->a].d);
-    NEXT_OPERATION();
-do_element:
-    r[op->dst].place = element_at(*op, &r[op->a], slots);
-    NEXT_OPERATION();
-do_element_1:
-    r[op->dst].place = element_1(*op, r[op->a]);
-    NEXT_OPERATION();
-do_array_ready:
-    ready_array(*op, slots);
-    NEXT_OPERATION();
-do_load_element_i:
-    r[op->dst].i = element_value<int16_t>(r[op->a].place);
-    NEXT_OPERATION();
-do_load_element_l:
-    r[op->dst].i = element_value<int32_t>(r[op->a].place);
-    NEXT_OPERATION();
-do_load_element_s:
-    r[op->dst].f = element_value<float>(r[op->a].place);
-    NEXT_OPERATION();
-do_load_element_d:
-    r[op->dst].d = element_value<double>(r[op->a].place);
-    NEXT_OPERATION();
-do_store_element_i:
-    set_element_value<int16_t>(r[op->a].place, int16_t(r[op->b].i));
-    NEXT_OPERATION();
-do_store_element_l:
-    set_element_value<int32_t>(r[op->a].place, r[op->b].i);
-    NEXT_OPERATION();
-do_store_element_s:
-    set_element_value<float>(r[op->a].place, r[op->b].f);
-    NEXT_OPERATION();
-do_store_element_d:
-    set_element_value<double>(r[op->a].place, r[op->b].d);
-    NEXT_OPERATION();
-do_load_element_1_i:
-    r[op->dst].i = element_value<int16_t>(element_1(*op, r[op->a]));
-    NEXT_OPERATION();
-do_load_element_1_l:
-    r[op->dst].i = element_value<int32_t>(element_1(*op, r[op->a]));
-    NEXT_OPERATION();
-do_load_element_1_s:
-    r[op->dst].f = element_value<float>(element_1(*op, r[op->a]));
-    NEXT_OPERATION();
-do_load_element_1_d:
-    r[op->dst].d = element_value<double>(element_1(*op, r[op->a]));
-    NEXT_OPERATION();
-do_store_element_1_i:
-    set_element_value<int16_t>(element_1(*op, r[op->a]), int16_t(r[op->b].i));
-    NEXT_OPERATION();
-do_store_element_1_l:
-    set_element_value<int32_t>(element_1(*op, r[op->a]), r[op->b].i);
-    NEXT_OPERATION();
-do_store_element_1_s:
-    set_element_value<float>(element_1(*op, r[op->a]), r[op->b].f);
-    NEXT_OPERATION();
-do_store_element_1_d:
-    set_element_value<double>(element_1(*op, r[op->a]), r[op->b].d);
-    NEXT_OPERATION();
-do_evaluate:
-    evaluate_into(r[op->dst], *op);
-    NEXT_OPERATION();
-do_long_to_integer:
-    r[op->dst].i = checked_integer(r[op->a].i);
-    NEXT_OPERATION();
-do_whole_to_single:
-    r[op->dst].f = float(r[op->a].i);
-    NEXT_OPERATION();
-do_whole_to_double:
-    r[op->dst].d = r[op->a].i;
-    NEXT_OPERATION();
-do_single_to_double:
-    r[op->dst].d = r[op->a].f;
-    NEXT_OPERATION();
-do_double_to_single:
-    r[op->dst].f = checked_single(r[op->a].d);
-    NEXT_OPERATION();
-do_single_to_long:
-    r[op->dst].i = round_to_long(r[op->a].f);
-    NEXT_OPERATION();
-do_double_to_long:
-    r[op->dst].i = round_to_long(r[op->a].d);
-    NEXT_OPERATION();
-do_single_to_integer:
-    r[op->dst].i = checked_integer(round_to_long(r[op->a].f));
-    NEXT_OPERATION();
-do_double_to_integer:
-    r[op->dst].i = checked_integer(round_to_long(r[op->a].d));
-    NEXT_OPERATION();
-do_add_i:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + r[op->b].i);
-    NEXT_OPERATION();
-do_add_l:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) + r[op->b].i);
-    NEXT_OPERATION();
-do_add_s:
-    r[op->dst].f = checked_single(r[op->a].f + r[op->b].f);
-    NEXT_OPERATION();
-do_add_d:
-    r[op->dst].d = checked_double(r[op->a].d + r[op->b].d);
-    NEXT_OPERATION();
-do_subtract_i:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - r[op->b].i);
-    NEXT_OPERATION();
-do_subtract_l:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) - r[op->b].i);
-    NEXT_OPERATION();
-do_subtract_s:
-    r[op->dst].f = checked_single(r[op->a].f - r[op->b].f);
-    NEXT_OPERATION();
-do_subtract_d:
-    r[op->dst].d = checked_double(r[op->a].d - r[op->b].d);
-    NEXT_OPERATION();
-do_multiply_i:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * r[op->b].i);
-    NEXT_OPERATION();
-do_multiply_l:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) * r[op->b].i);
-    NEXT_OPERATION();
-do_multiply_s:
-    r[op->dst].f = checked_single(r[op->a].f * r[op->b].f);
-    NEXT_OPERATION();
-do_multiply_d:
-    r[op->dst].d = checked_double(r[op->a].d * r[op->b].d);
-    NEXT_OPERATION();
-do_divide_s:
-    if (r[op->b].f == 0) fail(err::division_by_zero);
-    r[op->dst].f = checked_single(double(r[op->a].f) / double(r[op->b].f));
-    NEXT_OPERATION();
-do_divide_d:
-    if (r[op->b].d == 0) fail(err::division_by_zero);
-    r[op->dst].d = checked_double(r[op->a].d / r[op->b].d);
-    NEXT_OPERATION();
-do_int_divide_i:
-    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, false));
-    NEXT_OPERATION();
-do_int_divide_l:
-    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, false));
-    NEXT_OPERATION();
-do_mod_i:
-    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, true));
-    NEXT_OPERATION();
-do_mod_l:
-    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, true));
-    NEXT_OPERATION();
-do_power_s:
-do_power_d : {
-    if (r[op->a].d == 0 && r[op->b].d < 0) fail(err::division_by_zero);
-    const double v = std::pow(r[op->a].d, r[op->b].d);
-    if (std::isnan(v)) fail(err::illegal_function_call);
-    if (op->code == Code::power_d)
-        r[op->dst].d = checked_double(v);
-    else
-        r[op->dst].f = checked_single(v);
-    NEXT_OPERATION();
-}
-do_add_iv:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + whole_variable(*op));
-    NEXT_OPERATION();
-do_add_lv:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) + whole_variable(*op));
-    NEXT_OPERATION();
-do_subtract_iv:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - whole_variable(*op));
-    NEXT_OPERATION();
-do_subtract_lv:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) - whole_variable(*op));
-    NEXT_OPERATION();
-do_multiply_iv:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * whole_variable(*op));
-    NEXT_OPERATION();
-do_multiply_lv:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) * whole_variable(*op));
-    NEXT_OPERATION();
-do_add_ik:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) + op->k.i);
-    NEXT_OPERATION();
-do_add_lk:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) + op->k.i);
-    NEXT_OPERATION();
-do_subtract_ik:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) - op->k.i);
-    NEXT_OPERATION();
-do_subtract_lk:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) - op->k.i);
-    NEXT_OPERATION();
-do_multiply_ik:
-    r[op->dst].i = checked_integer(int64_t(r[op->a].i) * op->k.i);
-    NEXT_OPERATION();
-do_multiply_lk:
-    r[op->dst].i = checked_long(int64_t(r[op->a].i) * op->k.i);
-    NEXT_OPERATION();
-do_int_divide_ik:
-    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, false));
-    NEXT_OPERATION();
-do_int_divide_lk:
-    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, false));
-    NEXT_OPERATION();
-do_mod_ik:
-    r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, true));
-    NEXT_OPERATION();
-do_mod_lk:
-    r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, true));
-    NEXT_OPERATION();
-do_and_w:
-    r[op->dst].i = r[op->a].i & r[op->b].i;
-    NEXT_OPERATION();
-do_or_w:
-    r[op->dst].i = r[op->a].i | r[op->b].i;
-    NEXT_OPERATION();
-do_xor_w:
-    r[op->dst].i = r[op->a].i ^ r[op->b].i;
-    NEXT_OPERATION();
-do_eqv_w:
-    r[op->dst].i = ~(r[op->a].i ^ r[op->b].i);
-    NEXT_OPERATION();
-do_imp_w:
-    r[op->dst].i = ~r[op->a].i | r[op->b].i;
-    NEXT_OPERATION();
-do_compare_w:
-    r[op->dst].i = holds(op->relation, r[op->a].i, r[op->b].i) ? -1 : 0;
-    NEXT_OPERATION();
-do_compare_s:
-    r[op->dst].i = holds(op->relation, r[op->a].f, r[op->b].f) ? -1 : 0;
-    NEXT_OPERATION();
-do_compare_d:
-    r[op->dst].i = holds(op->relation, r[op->a].d, r[op->b].d) ? -1 : 0;
-    NEXT_OPERATION();
-do_negate_i:
-    r[op->dst].i = checked_integer(-int64_t(r[op->a].i));
-    NEXT_OPERATION();
-do_negate_l:
-    r[op->dst].i = checked_long(-int64_t(r[op->a].i));
-    NEXT_OPERATION();
-do_negate_s:
-    r[op->dst].f = -r[op->a].f;
-    NEXT_OPERATION();
-do_negate_d:
-    r[op->dst].d = -r[op->a].d;
-    NEXT_OPERATION();
-do_not_w:
-    r[op->dst].i = ~r[op->a].i;
-    NEXT_OPERATION();
-do_int_s:
-    r[op->dst].f = float(checked_double(std::floor(double(r[op->a].f))));
-    NEXT_OPERATION();
-do_int_d:
-    r[op->dst].d = checked_double(std::floor(r[op->a].d));
-    NEXT_OPERATION();
-do_fix_s:
-    r[op->dst].f = float(checked_double(std::trunc(double(r[op->a].f))));
-    NEXT_OPERATION();
-do_fix_d:
-    r[op->dst].d = checked_double(std::trunc(r[op->a].d));
-    NEXT_OPERATION();
-do_abs_i:
-    r[op->dst].i = r[op->a].i < 0 ? checked_integer(-int64_t(r[op->a].i)) : r[op->a].i;
-    NEXT_OPERATION();
-do_abs_l:
-    r[op->dst].i = r[op->a].i < 0 ? checked_long(-int64_t(r[op->a].i)) : r[op->a].i;
-    NEXT_OPERATION();
-do_abs_s:
-    r[op->dst].f = r[op->a].f < 0 ? -r[op->a].f : r[op->a].f;
-    NEXT_OPERATION();
-do_abs_d:
-    r[op->dst].d = r[op->a].d < 0 ? -r[op->a].d : r[op->a].d;
-    NEXT_OPERATION();
-do_sgn_w:
-    r[op->dst].i = r[op->a].i > 0 ? 1 : r[op->a].i < 0 ? -1 : 0;
-    NEXT_OPERATION();
-do_sgn_s:
-    r[op->dst].i = r[op->a].f > 0 ? 1 : r[op->a].f < 0 ? -1 : 0;
-    NEXT_OPERATION();
-do_sgn_d:
-    r[op->dst].i = r[op->a].d > 0 ? 1 : r[op->a].d < 0 ? -1 : 0;
-    NEXT_OPERATION();
-do_math_s:
-    r[op->dst].f = float(number_function(op->function, r[op->a].d, false));
-    NEXT_OPERATION();
-do_math_d:
-    r[op->dst].d = number_function(op->function, r[op->a].d, true);
-    NEXT_OPERATION();
+    do_statement:
+        if (left == 0) {
+            frame.pc = op->target;
+            settle();
+            return;
+        }
+        --left;
+        statement = op;
+        NEXT_OPERATION();
+    do_tree_statement:
+        frame.pc = op->target;
+        settle();
+        return;
+    do_jump:
+        JUMP_TO(op->target);
+    do_branch_w:
+        if ((r[op->a].i != 0) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_s:
+        if ((r[op->a].f != 0) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_d:
+        if ((r[op->a].d != 0) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_w:
+        if ((r[op->a].i == r[op->b].i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_k:
+        if ((r[op->a].i == op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_v:
+        if ((r[op->a].i == whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_s:
+        if ((r[op->a].f == r[op->b].f) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_d:
+        if ((r[op->a].d == r[op->b].d) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_w:
+        if ((r[op->a].i < r[op->b].i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_k:
+        if ((r[op->a].i < op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_v:
+        if ((r[op->a].i < whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_s:
+        if ((r[op->a].f < r[op->b].f) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_d:
+        if ((r[op->a].d < r[op->b].d) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_w:
+        if ((r[op->a].i <= r[op->b].i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_k:
+        if ((r[op->a].i <= op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_v:
+        if ((r[op->a].i <= whole_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_s:
+        if ((r[op->a].f <= r[op->b].f) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_d:
+        if ((r[op->a].d <= r[op->b].d) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_vv:
+        if ((whole_variable(*op) == right_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_equal_vk:
+        if ((whole_variable(*op) == op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_vv:
+        if ((whole_variable(*op) < right_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_vk:
+        if ((whole_variable(*op) < op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_vv:
+        if ((whole_variable(*op) <= right_variable(*op)) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_branch_less_equal_vk:
+        if ((whole_variable(*op) <= op->k.i) == op->sense) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_i:
+        if (!for_start.operator()<int16_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_l:
+        if (!for_start.operator()<int32_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_s:
+        if (!for_start.operator()<float>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_for_d:
+        if (!for_start.operator()<double>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_next_i:
+        if (next.operator()<int16_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_next_l:
+        if (next.operator()<int32_t>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_next_s:
+        if (next.operator()<float>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_next_d:
+        if (next.operator()<double>(*op)) JUMP_TO(op->target);
+        NEXT_OPERATION();
+    do_constant:
+        r[op->dst] = op->k;
+        NEXT_OPERATION();
+    do_load_i:
+        r[op->dst].i = variable_at<int16_t>(address(*op));
+        NEXT_OPERATION();
+    do_load_l:
+        r[op->dst].i = variable_at<int32_t>(address(*op));
+        NEXT_OPERATION();
+    do_load_s:
+        r[op->dst].f = variable_at<float>(address(*op));
+        NEXT_OPERATION();
+    do_load_d:
+        r[op->dst].d = variable_at<double>(address(*op));
+        NEXT_OPERATION();
+    do_store_i:
+        set_variable_at<int16_t>(address(*op), int16_t(r[op->a].i));
+        NEXT_OPERATION();
+    do_store_l:
+        set_variable_at<int32_t>(address(*op), r[op->a].i);
+        NEXT_OPERATION();
+    do_store_s:
+        set_variable_at<float>(address(*op), r[op->a].f);
+        NEXT_OPERATION();
+    do_store_d:
+        set_variable_at<double>(address(*op), r[op->a].d);
+        NEXT_OPERATION();
+    do_element:
+        r[op->dst].place = element_at(*op, &r[op->a], slots);
+        NEXT_OPERATION();
+    do_element_1:
+        r[op->dst].place = element_1(*op, r[op->a]);
+        NEXT_OPERATION();
+    do_array_ready:
+        ready_array(*op, slots);
+        NEXT_OPERATION();
+    do_load_element_i:
+        r[op->dst].i = element_value<int16_t>(r[op->a].place);
+        NEXT_OPERATION();
+    do_load_element_l:
+        r[op->dst].i = element_value<int32_t>(r[op->a].place);
+        NEXT_OPERATION();
+    do_load_element_s:
+        r[op->dst].f = element_value<float>(r[op->a].place);
+        NEXT_OPERATION();
+    do_load_element_d:
+        r[op->dst].d = element_value<double>(r[op->a].place);
+        NEXT_OPERATION();
+    do_store_element_i:
+        set_element_value<int16_t>(r[op->a].place, int16_t(r[op->b].i));
+        NEXT_OPERATION();
+    do_store_element_l:
+        set_element_value<int32_t>(r[op->a].place, r[op->b].i);
+        NEXT_OPERATION();
+    do_store_element_s:
+        set_element_value<float>(r[op->a].place, r[op->b].f);
+        NEXT_OPERATION();
+    do_store_element_d:
+        set_element_value<double>(r[op->a].place, r[op->b].d);
+        NEXT_OPERATION();
+    do_load_element_1_i:
+        r[op->dst].i = element_value<int16_t>(element_1(*op, r[op->a]));
+        NEXT_OPERATION();
+    do_load_element_1_l:
+        r[op->dst].i = element_value<int32_t>(element_1(*op, r[op->a]));
+        NEXT_OPERATION();
+    do_load_element_1_s:
+        r[op->dst].f = element_value<float>(element_1(*op, r[op->a]));
+        NEXT_OPERATION();
+    do_load_element_1_d:
+        r[op->dst].d = element_value<double>(element_1(*op, r[op->a]));
+        NEXT_OPERATION();
+    do_store_element_1_i:
+        set_element_value<int16_t>(element_1(*op, r[op->a]), int16_t(r[op->b].i));
+        NEXT_OPERATION();
+    do_store_element_1_l:
+        set_element_value<int32_t>(element_1(*op, r[op->a]), r[op->b].i);
+        NEXT_OPERATION();
+    do_store_element_1_s:
+        set_element_value<float>(element_1(*op, r[op->a]), r[op->b].f);
+        NEXT_OPERATION();
+    do_store_element_1_d:
+        set_element_value<double>(element_1(*op, r[op->a]), r[op->b].d);
+        NEXT_OPERATION();
+    do_evaluate:
+        frame.pc = statement->target;
+        current_ = statement->instr;
+        settle();
+        walking = true;
+        evaluate_into(r[op->dst], *op);
+        walking = false;
+        granted = left = allowance();
+        NEXT_OPERATION();
+    do_long_to_integer:
+        r[op->dst].i = checked_integer(r[op->a].i);
+        NEXT_OPERATION();
+    do_whole_to_single:
+        r[op->dst].f = float(r[op->a].i);
+        NEXT_OPERATION();
+    do_whole_to_double:
+        r[op->dst].d = r[op->a].i;
+        NEXT_OPERATION();
+    do_single_to_double:
+        r[op->dst].d = r[op->a].f;
+        NEXT_OPERATION();
+    do_double_to_single:
+        r[op->dst].f = checked_single(r[op->a].d);
+        NEXT_OPERATION();
+    do_single_to_long:
+        r[op->dst].i = round_to_long(r[op->a].f);
+        NEXT_OPERATION();
+    do_double_to_long:
+        r[op->dst].i = round_to_long(r[op->a].d);
+        NEXT_OPERATION();
+    do_single_to_integer:
+        r[op->dst].i = checked_integer(round_to_long(r[op->a].f));
+        NEXT_OPERATION();
+    do_double_to_integer:
+        r[op->dst].i = checked_integer(round_to_long(r[op->a].d));
+        NEXT_OPERATION();
+    do_add_i:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) + r[op->b].i);
+        NEXT_OPERATION();
+    do_add_l:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) + r[op->b].i);
+        NEXT_OPERATION();
+    do_add_s:
+        r[op->dst].f = checked_single(r[op->a].f + r[op->b].f);
+        NEXT_OPERATION();
+    do_add_d:
+        r[op->dst].d = checked_double(r[op->a].d + r[op->b].d);
+        NEXT_OPERATION();
+    do_subtract_i:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) - r[op->b].i);
+        NEXT_OPERATION();
+    do_subtract_l:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) - r[op->b].i);
+        NEXT_OPERATION();
+    do_subtract_s:
+        r[op->dst].f = checked_single(r[op->a].f - r[op->b].f);
+        NEXT_OPERATION();
+    do_subtract_d:
+        r[op->dst].d = checked_double(r[op->a].d - r[op->b].d);
+        NEXT_OPERATION();
+    do_multiply_i:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) * r[op->b].i);
+        NEXT_OPERATION();
+    do_multiply_l:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) * r[op->b].i);
+        NEXT_OPERATION();
+    do_multiply_s:
+        r[op->dst].f = checked_single(r[op->a].f * r[op->b].f);
+        NEXT_OPERATION();
+    do_multiply_d:
+        r[op->dst].d = checked_double(r[op->a].d * r[op->b].d);
+        NEXT_OPERATION();
+    do_divide_s:
+        if (r[op->b].f == 0) fail(err::division_by_zero);
+        r[op->dst].f = checked_single(double(r[op->a].f) / double(r[op->b].f));
+        NEXT_OPERATION();
+    do_divide_d:
+        if (r[op->b].d == 0) fail(err::division_by_zero);
+        r[op->dst].d = checked_double(r[op->a].d / r[op->b].d);
+        NEXT_OPERATION();
+    do_int_divide_i:
+        r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, false));
+        NEXT_OPERATION();
+    do_int_divide_l:
+        r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, false));
+        NEXT_OPERATION();
+    do_mod_i:
+        r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, r[op->b].i, true));
+        NEXT_OPERATION();
+    do_mod_l:
+        r[op->dst].i = checked_long(whole_quotient(r[op->a].i, r[op->b].i, true));
+        NEXT_OPERATION();
+    do_power_s:
+    do_power_d : {
+        if (r[op->a].d == 0 && r[op->b].d < 0) fail(err::division_by_zero);
+        const double v = std::pow(r[op->a].d, r[op->b].d);
+        if (std::isnan(v)) fail(err::illegal_function_call);
+        if (op->code == Code::power_d)
+            r[op->dst].d = checked_double(v);
+        else
+            r[op->dst].f = checked_single(v);
+        NEXT_OPERATION();
+    }
+    do_add_iv:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) + whole_variable(*op));
+        NEXT_OPERATION();
+    do_add_lv:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) + whole_variable(*op));
+        NEXT_OPERATION();
+    do_subtract_iv:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) - whole_variable(*op));
+        NEXT_OPERATION();
+    do_subtract_lv:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) - whole_variable(*op));
+        NEXT_OPERATION();
+    do_multiply_iv:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) * whole_variable(*op));
+        NEXT_OPERATION();
+    do_multiply_lv:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) * whole_variable(*op));
+        NEXT_OPERATION();
+    do_add_ivv:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) + right_variable(*op));
+        NEXT_OPERATION();
+    do_add_ivk:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) + op->k.i);
+        NEXT_OPERATION();
+    do_add_lvv:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) + right_variable(*op));
+        NEXT_OPERATION();
+    do_add_lvk:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) + op->k.i);
+        NEXT_OPERATION();
+    do_subtract_ivv:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) - right_variable(*op));
+        NEXT_OPERATION();
+    do_subtract_ivk:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) - op->k.i);
+        NEXT_OPERATION();
+    do_subtract_lvv:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) - right_variable(*op));
+        NEXT_OPERATION();
+    do_subtract_lvk:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) - op->k.i);
+        NEXT_OPERATION();
+    do_multiply_ivv:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) * right_variable(*op));
+        NEXT_OPERATION();
+    do_multiply_ivk:
+        r[op->dst].i = checked_integer(int64_t(whole_variable(*op)) * op->k.i);
+        NEXT_OPERATION();
+    do_multiply_lvv:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) * right_variable(*op));
+        NEXT_OPERATION();
+    do_multiply_lvk:
+        r[op->dst].i = checked_long(int64_t(whole_variable(*op)) * op->k.i);
+        NEXT_OPERATION();
+    do_add_ik:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) + op->k.i);
+        NEXT_OPERATION();
+    do_add_lk:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) + op->k.i);
+        NEXT_OPERATION();
+    do_subtract_ik:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) - op->k.i);
+        NEXT_OPERATION();
+    do_subtract_lk:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) - op->k.i);
+        NEXT_OPERATION();
+    do_multiply_ik:
+        r[op->dst].i = checked_integer(int64_t(r[op->a].i) * op->k.i);
+        NEXT_OPERATION();
+    do_multiply_lk:
+        r[op->dst].i = checked_long(int64_t(r[op->a].i) * op->k.i);
+        NEXT_OPERATION();
+    do_int_divide_ik:
+        r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, false));
+        NEXT_OPERATION();
+    do_int_divide_lk:
+        r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, false));
+        NEXT_OPERATION();
+    do_mod_ik:
+        r[op->dst].i = checked_integer(whole_quotient(r[op->a].i, op->k.i, true));
+        NEXT_OPERATION();
+    do_mod_lk:
+        r[op->dst].i = checked_long(whole_quotient(r[op->a].i, op->k.i, true));
+        NEXT_OPERATION();
+    do_and_w:
+        r[op->dst].i = r[op->a].i & r[op->b].i;
+        NEXT_OPERATION();
+    do_or_w:
+        r[op->dst].i = r[op->a].i | r[op->b].i;
+        NEXT_OPERATION();
+    do_xor_w:
+        r[op->dst].i = r[op->a].i ^ r[op->b].i;
+        NEXT_OPERATION();
+    do_eqv_w:
+        r[op->dst].i = ~(r[op->a].i ^ r[op->b].i);
+        NEXT_OPERATION();
+    do_imp_w:
+        r[op->dst].i = ~r[op->a].i | r[op->b].i;
+        NEXT_OPERATION();
+    do_compare_w:
+        r[op->dst].i = holds(op->relation, r[op->a].i, r[op->b].i) ? -1 : 0;
+        NEXT_OPERATION();
+    do_compare_s:
+        r[op->dst].i = holds(op->relation, r[op->a].f, r[op->b].f) ? -1 : 0;
+        NEXT_OPERATION();
+    do_compare_d:
+        r[op->dst].i = holds(op->relation, r[op->a].d, r[op->b].d) ? -1 : 0;
+        NEXT_OPERATION();
+    do_negate_i:
+        r[op->dst].i = checked_integer(-int64_t(r[op->a].i));
+        NEXT_OPERATION();
+    do_negate_l:
+        r[op->dst].i = checked_long(-int64_t(r[op->a].i));
+        NEXT_OPERATION();
+    do_negate_s:
+        r[op->dst].f = -r[op->a].f;
+        NEXT_OPERATION();
+    do_negate_d:
+        r[op->dst].d = -r[op->a].d;
+        NEXT_OPERATION();
+    do_not_w:
+        r[op->dst].i = ~r[op->a].i;
+        NEXT_OPERATION();
+    do_int_s:
+        r[op->dst].f = float(checked_double(std::floor(double(r[op->a].f))));
+        NEXT_OPERATION();
+    do_int_d:
+        r[op->dst].d = checked_double(std::floor(r[op->a].d));
+        NEXT_OPERATION();
+    do_fix_s:
+        r[op->dst].f = float(checked_double(std::trunc(double(r[op->a].f))));
+        NEXT_OPERATION();
+    do_fix_d:
+        r[op->dst].d = checked_double(std::trunc(r[op->a].d));
+        NEXT_OPERATION();
+    do_abs_i:
+        r[op->dst].i = r[op->a].i < 0 ? checked_integer(-int64_t(r[op->a].i)) : r[op->a].i;
+        NEXT_OPERATION();
+    do_abs_l:
+        r[op->dst].i = r[op->a].i < 0 ? checked_long(-int64_t(r[op->a].i)) : r[op->a].i;
+        NEXT_OPERATION();
+    do_abs_s:
+        r[op->dst].f = r[op->a].f < 0 ? -r[op->a].f : r[op->a].f;
+        NEXT_OPERATION();
+    do_abs_d:
+        r[op->dst].d = r[op->a].d < 0 ? -r[op->a].d : r[op->a].d;
+        NEXT_OPERATION();
+    do_sgn_w:
+        r[op->dst].i = r[op->a].i > 0 ? 1 : r[op->a].i < 0 ? -1 : 0;
+        NEXT_OPERATION();
+    do_sgn_s:
+        r[op->dst].i = r[op->a].f > 0 ? 1 : r[op->a].f < 0 ? -1 : 0;
+        NEXT_OPERATION();
+    do_sgn_d:
+        r[op->dst].i = r[op->a].d > 0 ? 1 : r[op->a].d < 0 ? -1 : 0;
+        NEXT_OPERATION();
+    do_math_s:
+        r[op->dst].f = float(number_function(op->function, r[op->a].d, false));
+        NEXT_OPERATION();
+    do_math_d:
+        r[op->dst].d = number_function(op->function, r[op->a].d, true);
+        NEXT_OPERATION();
+    } catch (...) {
+        if (!walking) {
+            frame.pc = statement->target;
+            current_ = statement->instr;
+        }
+        settle();
+        throw;
+    }
 #undef NEXT_OPERATION
 #undef JUMP_TO
 }
