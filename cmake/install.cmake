@@ -27,16 +27,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The dependencies are the Debian packages of the shared libraries the
 # programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libchafa is loaded when the first picture is drawn, not linked, so
-# dpkg-shlibdeps does not see it: the package that holds it is named here.
+# libchafa and libpng are loaded when first needed, not linked, so
+# dpkg-shlibdeps does not see them: the packages that hold them are named here.
 find_program(DPKG_QUERY dpkg-query)
 if(DPKG_QUERY)
-  execute_process(COMMAND ${DPKG_QUERY} -S ${QBKIT_CHAFA_LIBRARY} OUTPUT_VARIABLE chafa_owner
-                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REGEX MATCH "^[^:]+" chafa_package "${chafa_owner}")
-  if(chafa_package)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${chafa_package})
-  endif()
+  foreach(library ${QBKIT_LOADED_LIBRARIES})
+    execute_process(COMMAND ${DPKG_QUERY} -S ${library} OUTPUT_VARIABLE owner ERROR_QUIET
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX MATCH "^[^:]+" package "${owner}")
+    if(package)
+      list(APPEND loaded_packages ${package})
+    endif()
+  endforeach()
+  list(JOIN loaded_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/shared_library.h"
 #include "platform/picture.h"
 
 namespace qbkit::frontend {
@@ -21,24 +22,43 @@ struct CloseFile {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// libpng reports errors by longjmp back into the function that set it up;
-// nothing with a destructor is made between setjmp and the writes.
-bool write_rows(FILE* file, const platform::Picture& picture, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// The functions of libpng the dump calls, from the library loaded with the
+// first dump to a PNG.
+struct PngLibrary {
+    SharedLibrary library{QBKIT_PNG_SONAME};
+#define QBKIT_PNG_FUNCTION(name) decltype(&::name) name = library.function<decltype(&::name)>(#name)
+    QBKIT_PNG_FUNCTION(png_create_write_struct);
+    QBKIT_PNG_FUNCTION(png_create_info_struct);
+    QBKIT_PNG_FUNCTION(png_set_longjmp_fn);
+    QBKIT_PNG_FUNCTION(png_destroy_write_struct);
+    QBKIT_PNG_FUNCTION(png_init_io);
+    QBKIT_PNG_FUNCTION(png_set_IHDR);
+    QBKIT_PNG_FUNCTION(png_write_info);
+    QBKIT_PNG_FUNCTION(png_write_image);
+    QBKIT_PNG_FUNCTION(png_write_end);
+#undef QBKIT_PNG_FUNCTION
+};
+
+// libpng reports errors by longjmp back into the function that set it up
+// (png_jmpbuf's way, through the loaded function); nothing with a
+// destructor is made between setjmp and the writes.
+bool write_rows(const PngLibrary& api, FILE* file, const platform::Picture& picture,
+                std::vector<png_bytep>& rows) {
+    png_structp png = api.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    png_infop info = api.png_create_info_struct(png);
+    if (!info || setjmp(*api.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        api.png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    api.png_init_io(png, file);
+    api.png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+    api.png_write_info(png, info);
+    api.png_write_image(png, rows.data());
+    api.png_write_end(png, nullptr);
+    api.png_destroy_write_struct(&png, &info);
     return true;
 }
 
@@ -72,7 +92,8 @@ bool write_screen_png(const platform::Pc& pc, int fd) {
         if (own >= 0) ::close(own);
         return false;
     }
-    if (!write_rows(file.get(), picture, rows)) return false;
+    const PngLibrary api;
+    if (!write_rows(api, file.get(), picture, rows)) return false;
     return std::fflush(file.get()) == 0 && !std::ferror(file.get());
 }
 

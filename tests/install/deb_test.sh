@@ -31,10 +31,13 @@ for library in $(readelf -d "$build/bin/qbrun" | sed -n 's/.*(NEEDED).*\[\(.*\)\
         echo "Depends ($depends) lacks $package, which holds $library" && failed=1
     }
 done
-# libchafa, which qbrun loads when it first draws a picture, by its package too.
-chafa=$(ldconfig -p | sed -n 's/.*libchafa\.so\.[0-9]* .*=> //p' | head -n 1)
-package=$(dpkg -S "$(readlink -f "$chafa")" 2>/dev/null | sed -n '1s/:.*//p')
-printf '%s\n' "$depends" | grep -q "${package:-no package holds libchafa}" || {
-    echo "Depends ($depends) lacks ${package:-the package of libchafa}" && failed=1
-}
+# libchafa and libpng, which the programs load when they first draw or write
+# a picture, by their packages too.
+for library in libchafa.so libpng16.so; do
+    path=$(ldconfig -p | sed -n "s/.*$library\.[0-9]* .*=> //p" | head -n 1)
+    package=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p')
+    printf '%s\n' "$depends" | grep -q "${package:-no package holds $library}" || {
+        echo "Depends ($depends) lacks ${package:-the package of $library}" && failed=1
+    }
+done
 exit $failed

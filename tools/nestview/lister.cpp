@@ -32,7 +32,9 @@ constexpr std::pair<std::string_view, std::string_view> keyword_folds[] = {
 // Whether `word` stands at the 1-based column `start` (MID$(text, start, n) = word).
 bool stands_at(std::string_view text, int start, std::string_view word) {
     const size_t from = static_cast<size_t>(start) - 1;
-    return from <= text.size() && text.substr(from, word.size()) == word;
+    // Compared in place: the words are a few letters, too short for a call.
+    return from <= text.size() && word.size() <= text.size() - from &&
+           std::equal(word.begin(), word.end(), text.begin() + std::ptrdiff_t(from));
 }
 
 // The words the modern rule lets stand in their block's own column.

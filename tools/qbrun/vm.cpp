@@ -242,17 +242,16 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
 #define QBRUN_VM_LABEL(name) &&do_##name,
     static const void* const handlers[] = {QBRUN_VM_CODES(QBRUN_VM_LABEL)};
 #undef QBRUN_VM_LABEL
-    const VmOp* op = nullptr;
-    int32_t i = at;
+    const VmOp* op = ops + at;
 #define NEXT_OPERATION()                               \
     do {                                               \
-        op = &ops[i++];                                \
+        ++op;                                          \
         goto* handlers[static_cast<size_t>(op->code)]; \
     } while (false)
-#define JUMP_TO(target)   \
-    do {                  \
-        i = (target);     \
-        NEXT_OPERATION(); \
+#define JUMP_TO(target)                                \
+    do {                                               \
+        op = ops + (target);                           \
+        goto* handlers[static_cast<size_t>(op->code)]; \
     } while (false)
     // The statements that may run before the duties are due again: none
     // while they are set, else until the step count's low bits come to 1
@@ -272,7 +271,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     const VmOp* statement = &ops[at - 1];
     bool walking = false;  // a tree walk, which tells its own place
     try {
-        NEXT_OPERATION();
+        goto* handlers[static_cast<size_t>(op->code)];
 
     do_statement:
         if (left == 0) {
