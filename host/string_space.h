@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,7 @@ class StringSpace {
   private:
     static constexpr uint16_t header_bytes = 4;
     static constexpr uint32_t segment_bytes = 0x10000;
+    static constexpr uint16_t last_offset = 0xFFFF;
     // Either side takes at least this much of the other's room, where there
     // is that much, so that one string or variable after another does not
     // move the boundary (or compact) each time.
@@ -96,7 +98,10 @@ class StringSpace {
     // The word at an offset of the segment, read and written through the
     // host's pointer to it (string space is never watched memory).
     uint16_t word(uint16_t at) const {
-        return uint16_t(bytes_[at] | bytes_[uint16_t(at + 1)] << 8);
+        if (at == last_offset) return uint16_t(bytes_[at] | bytes_[0] << 8);
+        uint16_t v = 0;
+        std::memcpy(&v, bytes_ + at, sizeof v);  // little-endian, as the PC's
+        return v;
     }
     void set_word(uint16_t at, uint16_t value) {
         bytes_[at] = uint8_t(value);

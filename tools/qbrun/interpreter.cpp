@@ -972,8 +972,11 @@ bool Interpreter::append_in_place(const Expr& target, const Expr& value) {
         left.var.index != target.var.index)
         return false;
     std::string held_right, held_left;
-    if (!readable_in_place(right)) held_right = eval_string(right);
-    const std::string_view tail = text_of(right, held_right);
+    const bool part = right.kind == ExprKind::builtin &&
+                      (right.builtin == Builtin::mid || right.builtin == Builtin::left ||
+                       right.builtin == Builtin::right);
+    if (!part && !readable_in_place(right)) held_right = eval_string(right);
+    const std::string_view tail = part ? substring(right, held_right) : text_of(right, held_right);
     const uint16_t descriptor = slot(target.var).address;
     if (host_.append(descriptor, tail)) return true;
     const std::string_view head = text_of(left, held_left);

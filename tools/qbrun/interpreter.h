@@ -211,6 +211,11 @@ class Interpreter {
     int32_t compare_reals(const Expr& e);
     Value string_binary_in_place(const Expr& e);
     Value builtin(const Expr& e);
+    int32_t integer_argument(const Expr& e);
+    // The characters MID$, LEFT$ or RIGHT$ `e` gives: in place where its
+    // string is read in place (valid until the next string is stored),
+    // else in `held`.
+    std::string_view substring(const Expr& e, std::string& held);
     uint32_t free_memory(const Value& which);  // FRE
     void assign(const Expr& target, const Value& v);
 
