@@ -76,7 +76,7 @@ Interpreter::Interpreter(const Program& program, host::Host& host)
       host_(host),
       memory_(host.memory()),
       ds_(host.ds()),
-      ds_bytes_(memory_.plain_bytes(ds_, 0, 0x10000)),
+      ds_bytes_(memory_.plain_bytes(ds_, 0, segment_bytes)),
       pace_(host.pc().config().statements_per_second),
       rnd_seed_(rnd_initial_seed) {}
 
@@ -273,9 +273,9 @@ void Interpreter::store_in_place(Place at, const Storage& storage, std::string_v
 
 Interpreter::Characters Interpreter::characters_of(const Expr& reference) {
     const Place at = place_of(reference);
-    if (reference.var.has_descriptor()) {
-        const host::StringDescriptor d = host_.descriptor(at.offset);
-        return {{ds_, d.offset}, d.length};
+    if (reference.var.has_descriptor()) {  // its length word, then its characters' offset
+        return {{ds_, variable_at<uint16_t>(uint16_t(at.offset + 2))},
+                variable_at<uint16_t>(at.offset)};
     }
     return {at, reference.var.fixed_bytes};
 }
@@ -296,6 +296,8 @@ std::optional<std::string_view> Interpreter::text_in_place(const Expr& e) {
     if (!readable_in_place(e)) return std::nullopt;
     if (e.kind == ExprKind::constant) return std::string_view(e.constant->s);
     const Characters d = characters_of(e);
+    if (d.at.segment == ds_ && d.at.offset + d.length <= segment_bytes)
+        return std::string_view(reinterpret_cast<const char*>(ds_bytes_ + d.at.offset), d.length);
     const uint8_t* bytes = memory_.bytes_at(d.at.segment, d.at.offset, d.length);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes), d.length);

@@ -395,7 +395,11 @@ class Interpreter {
         std::vector<uint16_t> implicit;       // slots of arrays used without DIM
         uint32_t variable_bytes = 0;          // of its variables but arrays, word-rounded each
     };
-    const ProcedureLayout& procedure_layout(int procedure);
+    const ProcedureLayout& procedure_layout(int procedure) {
+        const size_t p = size_t(procedure);
+        return p < layouts_.size() && layouts_[p].known ? layouts_[p] : work_out_layout(procedure);
+    }
+    const ProcedureLayout& work_out_layout(int procedure);
     std::vector<ProcedureLayout> layouts_;  // by procedure, each made at its first call
     // The copy a call makes of an argument (passed by value, or an element
     // of a far array, copied back on return), until its frame is made and
@@ -426,6 +430,7 @@ class Interpreter {
     // written in place (DGROUP lies outside video memory, which alone is
     // watched).
     uint8_t* ds_bytes_;
+    static constexpr uint32_t segment_bytes = 0x10000;
     template <typename T>
     T variable_at(uint16_t address) const {
         T v;
