@@ -521,24 +521,26 @@ TEST_F(TallTerminal, ShowsEveryRowOfFortyThreeAndFiftyRows) {
     }
 }
 
-// Fifty rows in a window of 25: the rows holding the cursor, the others
-// named in the note.
+// Fifty rows in a window of 24: the rows holding the cursor, the others
+// named in the note; a cursor within the view leaves it where it is.
 TEST_F(ShortTerminal, FiftyRowsShowTheRowsOfTheCursor) {
     set_rows(pc, 50);
     for (int row = 0; row < 50; ++row) put(row, 0, "row " + std::to_string(row + 1), 0x07);
-    set_cursor(49, 0, 0x0607);
-    draw();
-    EXPECT_EQ(row_text(0), "row 27");
-    EXPECT_TRUE(row_text(23).starts_with("row 50")) << row_text(23);
-    EXPECT_TRUE(row_text(23).ends_with(" rows 1-26 above")) << row_text(23);
-    EXPECT_EQ(cursor().row, 23);
-    set_cursor(30, 0, 0x0607);  // within the view: it stays
-    draw();
-    EXPECT_EQ(row_text(0), "row 27");
-    set_cursor(0, 0, 0x0607);
-    draw();
-    EXPECT_EQ(row_text(0), "row 1");
-    EXPECT_TRUE(row_text(23).ends_with(" rows 25-50 below")) << row_text(23);
+    // clang-format off
+    const struct { int cursor_row; const char* first_shown; int shown_at; const char* note; } steps[] = {
+    //   cursor  first shown  on the terminal's row  the note ending its last line
+        {49,     "row 27",    23,                    " rows 1-26 above"},
+        {30,     "row 27",    4,                     " rows 1-26 above"},
+        {0,      "row 1",     0,                     " rows 25-50 below"},
+    };
+    // clang-format on
+    for (const auto& step : steps) {
+        set_cursor(step.cursor_row, 0, 0x0607);
+        draw();
+        EXPECT_EQ(row_text(0), step.first_shown) << step.cursor_row;
+        EXPECT_TRUE(row_text(23).ends_with(step.note)) << row_text(23);
+        EXPECT_EQ(cursor().row, step.shown_at) << step.cursor_row;
+    }
 }
 
 // xterm's terminfo entry offers 8 colours and 64 pairs, as the Linux console does.

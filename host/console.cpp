@@ -515,6 +515,8 @@ void Console::width(std::optional<int> columns, std::optional<int> screen_rows) 
     page_ = 0;
     view_top_ = 1;
     view_bottom_ = rows();
+    view_lowered_for_keys_ = false;
+    if (key_line_shown_) show_key_line(true);  // on the new bottom row
 }
 
 bool Console::text_mode_possible(int columns, int screen_rows) const {

@@ -379,6 +379,22 @@ TEST_F(ConsoleTest, WidthAsksTheVideoBiosForTheRows) {
     }
 }
 
+// KEY ON's line moves to the bottom row of the new mode, above which the
+// view of PRINT then ends.
+TEST_F(ConsoleTest, TheKeyLineFollowsWidthToTheNewBottomRow) {
+    console().set_function_key_text(1, "LIST");
+    console().show_key_line(true);
+    console().width(80, 43);
+    EXPECT_EQ(console().view_bottom(), 42);
+    EXPECT_EQ(console().screen(43, 1), '1');
+    EXPECT_EQ(console().screen(43, 2), 'L');
+    console().width(80, 25);
+    EXPECT_EQ(console().view_bottom(), 24);
+    EXPECT_EQ(console().screen(25, 2), 'L');
+    console().show_key_line(false);
+    EXPECT_EQ(console().view_bottom(), 25);
+}
+
 // PRINT goes to the active page and moves its cursor; the visual page,
 // which the BIOS shows, keeps its text and its cursor.
 TEST_F(ConsoleTest, TheActivePageIsWrittenWhileTheVisualPageShows) {

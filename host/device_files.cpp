@@ -161,6 +161,7 @@ bool FileTable::open_device(int number, std::string_view name, FileMode mode) {
             throw BasicError{basic_error::device_unavailable};
         f->mode = FileMode::output;
         f->handle = open_handle(upper.substr(0, colon), FileMode::output, {});
+        f->width = printer_widths_[size_t(device.index - 1)];
     } else if (device.word == "COM") {
         refuse_mode_unless(mode != FileMode::binary);
         f->port = bios.serial_port(device.index - 1);
@@ -177,6 +178,7 @@ bool FileTable::open_device(int number, std::string_view name, FileMode mode) {
         pc.out(uint16_t(f->port + uart::modem_control), uint8_t(uart::mcr_dtr | uart::mcr_rts));
         f->basic = BasicDevice::serial;
         f->line_end = s.line_feeds ? "\r\n" : "\r";
+        f->width = serial_widths_[size_t(device.index - 1)];
     } else {
         if (!options.empty()) bad_name();
         const bool keyboard = device.word == "KYBD";
@@ -186,6 +188,20 @@ bool FileTable::open_device(int number, std::string_view name, FileMode mode) {
     }
     files_[size_t(number)] = std::move(f);
     return true;
+}
+
+void FileTable::set_device_width(std::string_view name, int width) {
+    const std::string upper = ascii_upper(name);
+    const size_t colon = upper.find(':');
+    if (colon == std::string::npos || colon + 1 != upper.size()) bad_name();
+    const DeviceName device = device_name(std::string_view(upper).substr(0, colon));
+    if (device.word == "SCRN") return host_.runtime().console().width(width, {});
+    if (device.word == "LPT")
+        printer_widths_[size_t(device.index - 1)] = checked_width(width);
+    else if (device.word == "COM")
+        serial_widths_[size_t(device.index - 1)] = checked_width(width);
+    else
+        bad_name();
 }
 
 // What is written goes out at once, whole. A serial port's buffer may still

@@ -35,6 +35,9 @@ struct FileTable::OpenFile {
     size_t pos = 0;        // INPUT: the next character of `data`
     uint32_t data_at = 0;  // the offset in the file of data[0]
     int column = 0;
+    // WIDTH: a character that shows past this column starts a new line
+    // (codes below 32 take no column); 0 for none, as WIDTH 255 asks.
+    int width = 0;
     // RANDOM and BINARY
     uint16_t record_length = 0;  // RANDOM
     uint16_t buffer = 0;         // RANDOM: the record buffer in the data segment

@@ -9,8 +9,10 @@
 #include <optional>
 #include <span>
 
+#include "host/console.h"
 #include "host/file_handles.h"
 #include "host/host.h"
+#include "host/runtime.h"
 #include "host/text.h"
 #include "platform/dos_modes.h"
 
@@ -378,15 +380,34 @@ void FileTable::hold(OpenFile& f) {
 
 void FileTable::write_out(OpenFile& f, std::string_view text) {
     f.pending.changing();
-    f.data += text;
-    const auto last_break = std::find_if(text.rbegin(), text.rend(), is_line_break);
-    f.column =
-        last_break == text.rend() ? f.column + int(text.size()) : int(last_break - text.rbegin());
+    if (f.width == 0) {
+        f.data += text;
+        const auto last_break = std::find_if(text.rbegin(), text.rend(), is_line_break);
+        f.column = last_break == text.rend() ? f.column + int(text.size())
+                                             : int(last_break - text.rbegin());
+    } else {
+        append_in_width(f, text);
+    }
     if (f.device)
         flush(f);
     else if (f.data.size() >= transfer_bytes)
         flush(f, false);
     hold(f);
+}
+
+void FileTable::append_in_width(OpenFile& f, std::string_view text) {
+    for (const char c : text) {
+        if (is_line_break(c)) {
+            f.column = 0;
+        } else if (uint8_t(c) >= ascii::blank) {
+            if (f.column >= f.width) {
+                f.data += f.line_end;
+                f.column = 0;
+            }
+            ++f.column;
+        }
+        f.data += c;
+    }
 }
 
 void FileTable::print(int number, std::string_view text) {
@@ -411,6 +432,17 @@ void FileTable::end_line(OpenFile& f) {
     hold(f);
 }
 
+int FileTable::checked_width(int width) {
+    if (width < 1 || width > unlimited_width) throw BasicError{basic_error::illegal_function_call};
+    return width == unlimited_width ? 0 : width;
+}
+
+void FileTable::set_width(int number, int width) {
+    OpenFile& f = file(number);
+    if (f.basic == BasicDevice::screen) return host_.runtime().console().width(width, {});
+    f.width = checked_width(width);
+}
+
 int FileTable::column(int number) {
     return output_file(number).column;
 }
@@ -425,8 +457,14 @@ FileTable::OpenFile& FileTable::printer() {
     f->mode = FileMode::output;
     f->device = true;
     f->handle = open_handle(printer_name, FileMode::output, {});
+    f->width = lprint_width_;
     printer_ = std::move(f);
     return *printer_;
+}
+
+void FileTable::set_lprint_width(int width) {
+    lprint_width_ = checked_width(width);
+    if (printer_) printer_->width = lprint_width_;
 }
 
 void FileTable::lprint(std::string_view text) {

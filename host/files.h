@@ -93,6 +93,22 @@ class FileTable {
     // Writes what is buffered for every output file to DOS.
     void flush_all();
 
+    // --- line widths (WIDTH): 1 to 255, 255 for lines of any length;
+    // another width is Illegal function call (5). A line as long as the
+    // width is ended (CR LF, a serial port's line end) before the next
+    // character that shows, as PRINT # and LPRINT write it.
+    static constexpr int unlimited_width = 255;
+    static constexpr int printer_width = 80;  // LPRINT's and LPTn:'s until WIDTH says otherwise
+    // WIDTH #n, w: at once, for what the file is written from now on; on a
+    // SCRN: file, the screen's width (WIDTH w).
+    void set_width(int number, int width);
+    // WIDTH "device", w: the width of the files opened on LPT1:-LPT3: or
+    // COM1:-COM4: from now on (files open on it keep theirs); "SCRN:" sets
+    // the screen's width at once. Another name is Bad file name (64).
+    void set_device_width(std::string_view device, int width);
+    // WIDTH LPRINT w: LPRINT's lines from now on.
+    void set_lprint_width(int width);
+
     // --- RANDOM and BINARY
     // RANDOM: the record buffer in the data segment that FIELD lays out and
     // GET and PUT without a variable fill and write; its length is LEN.
@@ -171,6 +187,8 @@ class FileTable {
     void flush(OpenFile& f, bool whole = true);
     uint16_t next_chunk(const OpenFile& f, size_t from) const;
     void write_out(OpenFile& f, std::string_view text);
+    void append_in_width(OpenFile& f, std::string_view text);  // the lines kept to f.width
+    static int checked_width(int width);                       // as OpenFile::width holds it
     void hold(OpenFile& f);
     uint16_t transfer();  // the offset of the transfer buffer, allocated on first use
     void release_transfer_when_idle();
@@ -178,6 +196,11 @@ class FileTable {
     Host& host_;
     std::array<std::unique_ptr<OpenFile>, max_files + 1> files_;
     std::unique_ptr<OpenFile> printer_;
+    int lprint_width_ = printer_width;
+    // What WIDTH "LPTn:" and "COMn:" set for the files opened on them later:
+    // 0 for no width; a serial port has none unless asked.
+    std::array<int, 3> printer_widths_{printer_width, printer_width, printer_width};
+    std::array<int, 4> serial_widths_{};
     uint16_t transfer_ = 0;
 };
 

@@ -54,6 +54,33 @@ TEST_F(FilesTest, PrintWritesCrLfAndLineInputReadsItBack) {
     EXPECT_EQ(read_lines("out.txt"), (std::vector<std::string>{"first", "second", ""}));
 }
 
+// A width folds the line before the first character that shows past it;
+// control codes take no column, a line end in the text starts it again.
+TEST_F(FilesTest, AWidthFoldsTheLinesAsTheyAreWritten) {
+    files().open(1, "OUT.TXT", FileMode::output);
+    files().set_width(1, 4);
+    files().print(1,
+                  "ab\x1b"
+                  "cdef\r\n");
+    files().print(1, "ghij");
+    EXPECT_EQ(files().column(1), 4);
+    files().print_line(1, "");  // a line end at the width: no empty line before it
+    files().set_width(1, FileTable::unlimited_width);
+    files().print_line(1, "klmnop");
+    files().close(1);
+    EXPECT_EQ(folder.read("OUT.TXT"),
+              "ab\x1b"
+              "cd\r\nef\r\nghij\r\nklmnop\r\n");
+    for (const int refused : {0, -1, 256}) {
+        files().open(1, "OUT.TXT", FileMode::output);
+        EXPECT_EQ(error_code([&] { files().set_width(1, refused); }),
+                  basic_error::illegal_function_call)
+            << refused;
+        files().close(1);
+    }
+    EXPECT_EQ(error_code([&] { files().set_width(2, 10); }), basic_error::bad_file_name_or_number);
+}
+
 TEST_F(FilesTest, LineEndsOfEveryKindAndAFinalLineWithoutOne) {
     const struct {
         const char* bytes;

@@ -35,15 +35,29 @@ TEST_F(MouseDriver, ResetReportsTheDriverAndCentresThePointer) {
     EXPECT_FALSE(mouse.pointer_visible());
 }
 
-TEST_F(MouseDriver, InAGraphicsModeTheVirtualScreenHasItsRows) {
+// Graphics modes by their pixel rows, text modes by 8 units a text row
+// (43 and 50 rows after the 8x8 font is loaded).
+TEST_F(MouseDriver, TheVirtualScreenHasTheRowsOfTheMode) {
     struct Case {
         uint8_t mode;
+        uint16_t font;  // AX of an INT 10h after the mode set, 0: none
         uint16_t last_row;
     };
-    for (const Case c : {Case{0x13, 199}, Case{0x10, 349}, Case{0x12, 479}, Case{0x03, 199}}) {
+    // clang-format off
+    const Case cases[] = {
+        {0x13, 0,      199}, {0x10, 0,      349}, {0x12, 0, 479}, {0x03, 0, 199},
+        {0x03, 0x1112, 399},  // 400 lines: 50 rows
+    };
+    // clang-format on
+    for (const Case c : cases) {
         Regs regs;
         regs.ax = c.mode;  // INT 10h 00h
         pc.interrupt(0x10, regs);
+        if (c.font) {
+            regs = {};
+            regs.ax = c.font;
+            pc.interrupt(0x10, regs);
+        }
         call(0);
         EXPECT_EQ(call(3).dx, (c.last_row + 1) / 2) << int(c.mode);
         call(4, 0, 639, 1000);  // set position past the bottom

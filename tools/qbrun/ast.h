@@ -341,6 +341,10 @@ struct InputFlags {
 
 struct Word;
 
+// What a WIDTH sets: the screen (columns, rows), an open file (#n, width),
+// a device for its later files ("LPT1:", width), LPRINT's lines (width).
+enum class WidthForm : uint8_t { screen, file, device, printer };
+
 // How a graphics statement is written, besides its arguments.
 struct GraphicsForm {
     bool step = false;         // STEP before the (first) point
@@ -370,6 +374,7 @@ struct InstrDetail {
     TrapState trap_state = TrapState::off;    // event_switch
     KeyStatement key = KeyStatement::define;  // key
     GraphicsForm graphics;                    // the graphics statements
+    WidthForm width = WidthForm::screen;      // WIDTH
 };
 
 // The members stand largest first, so that instructions, of which a

@@ -95,7 +95,6 @@ union Reg {
     /* An element's place into dst: the array (as load_*), `count` subscripts */ \
     /* in the registers from a, each worked to LONG. */ \
     X(element) \
-    X(element_1) /* the same, of a one-dimensional array */ \
     X(array_ready) /* Subscript out of range unless the array is dimensioned with `count` dimensions */ \
     X(load_element_i) /* dst = the element at the place in a */ \
     X(load_element_l) \

@@ -477,6 +477,8 @@ void Interpreter::allocate_elements(ArrayInfo& a, const std::vector<Bounds>& bou
     a.lower = std::move(lower);
     a.extent = std::move(extent);
     a.dimensioned = true;
+    a.lower_1 = a.lower[0];
+    a.extent_1 = a.extent.size() == 1 ? uint32_t(a.extent[0]) : 0;
 }
 
 void Interpreter::clear_strings(ArrayInfo& a) {
@@ -492,6 +494,7 @@ void Interpreter::release_elements(ArrayInfo& a) {
     a.count = 0;
     a.lower.clear();
     a.extent.clear();
+    a.extent_1 = 0;
 }
 
 void Interpreter::free_array(ArrayInfo& array) {
@@ -1318,7 +1321,17 @@ void Interpreter::run_sound(const Instr& in) {
 }
 
 void Interpreter::run_width(const Instr& in) {
-    host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+    host::FileTable& files = host_.runtime().files();
+    switch (in.detail().width) {
+        case WidthForm::screen:
+            return host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
+        case WidthForm::file:
+            return files.set_width(eval_int(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::device:
+            return files.set_device_width(eval_string(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::printer:
+            return files.set_lprint_width(eval_int(*in.args[0]));
+    }
 }
 
 void Interpreter::run_view_print(const Instr& in) {

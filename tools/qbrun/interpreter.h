@@ -101,7 +101,12 @@ class Interpreter {
         uint32_t count = 0;
         std::vector<int32_t> lower, extent;
         bool dimensioned = false;  // DIM or REDIM ran, and no ERASE freed it since
-        bool is_static = false;    // dimensioned once, kept by ERASE
+        // A dimensioned one-dimensional array's bounds as the typed code
+        // checks a subscript: from lower_1, extent_1 elements; extent_1 is 0
+        // for any other array, so that every subscript is out of range.
+        int32_t lower_1 = 0;
+        uint32_t extent_1 = 0;
+        bool is_static = false;  // dimensioned once, kept by ERASE
     };
     struct Slot {
         uint16_t address = 0;

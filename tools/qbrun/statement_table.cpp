@@ -136,6 +136,7 @@ const Word WordTable::rows[] = {
         syntax("TIME$",     &P::parse_time_assign,    &I::run_set_time),
         syntax("UNLOCK",    &P::parse_unlock,         &I::run_unlock),
         syntax("VIEW",      &P::parse_view,           &I::run_view),
+        syntax("WIDTH",     &P::parse_width,          &I::run_width),
         syntax("CIRCLE",    &P::parse_circle,         &I::run_circle),
         syntax("PAINT",     &P::parse_paint,          &I::run_paint),
         syntax("PALETTE",   &P::parse_palette,        &I::run_palette),
@@ -176,7 +177,6 @@ const Word WordTable::rows[] = {
         //       name        parser           arguments          run
         fronted("CLEAR",    &P::parse_clear, "[n], [n], [n]",   &I::run_clear),
         fronted("PLAY",     &P::parse_play,  "s",               &I::run_play),
-        fronted("WIDTH",    &P::parse_width, "[n], [n]",        &I::run_width),
 
         // --- built-in functions
         //        name         arguments        runs

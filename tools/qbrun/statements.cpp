@@ -435,10 +435,44 @@ ExprPtr Parser::parse_string_expression() {
     return e;
 }
 
+// WIDTH [columns][, rows] | WIDTH #n, width | WIDTH device$, width |
+// WIDTH LPRINT width. The device form is told from the screen's by the
+// type of its first argument.
 void Parser::parse_width(SourcePos pos) {
-    if (peek().is_symbol("#") || peek().kind == TokenKind::string || peek().is_name("LPRINT"))
-        fail_at(pos, "WIDTH of a file or device is not supported: WIDTH sets the screen");
-    parse_shaped(*find_word("WIDTH", WordRole::statement), pos);
+    constexpr std::string_view word = "WIDTH";
+    if (accept_name("LPRINT")) {
+        ExprPtr width = parse_typed(ArgType::number, "WIDTH LPRINT", 1);
+        Instr& in = emit_statement(word, pos);
+        in.detail_to_fill().width = WidthForm::printer;
+        in.args.push_back(std::move(width));
+        return;
+    }
+    const bool file = accept_symbol("#");
+    const SourcePos first_at = here();
+    ExprPtr first;
+    if (!peek().is_symbol(",") && !at_statement_end()) first = parse_expression();
+    const bool device = !file && first && yields_string(*first) == true;
+    if (file || device) {
+        if (!first) fail_at(pos, "Missing argument");
+        check_argument(*first, file ? ArgType::number : ArgType::string, word, 0, first_at);
+        expect_symbol(",");
+        ExprPtr width = parse_typed(ArgType::number, word, 2);
+        Instr& in = emit_statement(word, pos);
+        in.detail_to_fill().width = file ? WidthForm::file : WidthForm::device;
+        in.args.push_back(std::move(first));
+        in.args.push_back(std::move(width));
+        return;
+    }
+    if (first) check_argument(*first, ArgType::number, word, 0, first_at);
+    ExprPtr rows;
+    if (accept_symbol(",")) {
+        if (at_statement_end()) fail_at(pos, "Missing argument");
+        rows = parse_typed(ArgType::number, word, 2);
+    }
+    if (!first && !rows) fail_at(pos, "Missing argument");
+    Instr& in = emit_statement(word, pos);
+    in.args.push_back(std::move(first));
+    in.args.push_back(std::move(rows));
 }
 
 void Parser::parse_view(SourcePos pos) {

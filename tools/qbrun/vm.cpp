@@ -230,10 +230,10 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     // The place of an element of a one-dimensional array, its subscript in `s`.
     const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
         const ArrayInfo* array = (op.local ? slots : globals)[op.slot].array;
-        if (!array || !array->dimensioned || array->extent.size() != 1) [[unlikely]]
+        if (!array) [[unlikely]]
             fail(err::subscript_out_of_range);
-        const int64_t k = int64_t(s.i) - array->lower[0];
-        if (k < 0 || k >= array->extent[0]) [[unlikely]]
+        const int64_t k = int64_t(s.i) - array->lower_1;
+        if (uint64_t(k) >= array->extent_1) [[unlikely]]
             fail(err::subscript_out_of_range);
         return {array->segment, uint16_t(array->element0 + uint32_t(k) * array->element_bytes)};
     };
@@ -413,9 +413,6 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_element:
         r[op->dst].place = element_at(*op, &r[op->a], slots);
-        NEXT_OPERATION();
-    do_element_1:
-        r[op->dst].place = element_1(*op, r[op->a]);
         NEXT_OPERATION();
     do_array_ready:
         ready_array(*op, slots);
