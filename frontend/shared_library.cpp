@@ -16,8 +16,11 @@ std::string loader_reason() {
 
 }  // namespace
 
+// Kept loaded once opened (RTLD_NODELETE): what a library keeps for the
+// life of the program (libchafa's tables, GLib's caches) stays where its
+// pointers are, and a second opening finds it ready.
 SharedLibrary::SharedLibrary(const char* soname)
-    : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+    : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
     if (!handle_) throw std::runtime_error("cannot load " + soname_ + ": " + loader_reason());
 }
 

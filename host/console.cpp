@@ -277,25 +277,29 @@ size_t Console::put_whole_rows(std::string_view text, const Ink& ink, Cursor& c,
         // The row from c: glyph runs and tabs up to a line end or the end of
         // the text, while they stay short of the last column.
         int column = c.column;
-        bool tabs = false;
+        bool tabs = false;  // from the first tab on, the row's characters are gathered in row_
         size_t i = done;
         while (i < text.size() && text[i] != char(lf)) {
             const auto character = uint8_t(text[i]);
             if (character == tab) {
-                column += (column / tab_stop + 1) * tab_stop - column;
+                const int count = (column / tab_stop + 1) * tab_stop - column;
+                if (column + count >= ink.width) return done;
+                if (!tabs) row_.assign(text.substr(done, i - done));
                 tabs = true;
+                row_.append(tab_blanks.substr(0, size_t(count)));
+                column += count;
                 ++i;
             } else if (is_print_control(character)) {
                 return done;
             } else {
                 const size_t end = end_of_glyphs(text, i + 1);
+                if (column + int(end - i) >= ink.width) return done;
+                if (tabs) row_.append(text.substr(i, end - i));
                 column += int(end - i);
                 i = end;
             }
-            if (column >= ink.width) return done;
         }
-        std::string_view row = text.substr(done, i - done);
-        if (tabs) row = expand_tabs(row, c.column);
+        const std::string_view row = tabs ? std::string_view(row_) : text.substr(done, i - done);
         pending_wrap_.reset();  // as every character and line end drops it
         memory.write_cells(pc_.video_segment(), cell_offset(c.row, c.column, ink.width), row,
                            ink.attribute);
@@ -312,21 +316,6 @@ size_t Console::put_whole_rows(std::string_view text, const Ink& ink, Cursor& c,
         done = i + 1;
     }
     return done;
-}
-
-std::string_view Console::expand_tabs(std::string_view row, int column) {
-    row_.clear();
-    for (const char character : row) {
-        if (character == char(tab)) {
-            const int count = (column / tab_stop + 1) * tab_stop - column;
-            row_.append(tab_blanks.substr(0, size_t(count)));
-            column += count;
-        } else {
-            row_ += character;
-            ++column;
-        }
-    }
-    return row_;
 }
 
 void Console::print(std::string_view text) {

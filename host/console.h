@@ -186,8 +186,6 @@ class Console {
     // where it stopped: the end of the text or the first row that does not
     // fit, which PRINT's general way takes on.
     size_t put_whole_rows(std::string_view text, const Ink& ink, Cursor& c, PrintedText& shown);
-    // The row's tabs as the blanks to their stops from `column` on, in row_.
-    std::string_view expand_tabs(std::string_view row, int column);
     void scroll_view() { scroll_view(ink()); }
     void scroll_view(const Ink& ink);
     Cursor line_feed(Cursor c) { return line_feed(c, ink()); }
@@ -240,7 +238,7 @@ class Console {
     } staged_;
     std::vector<uint8_t> cells_;
     std::string shown_;
-    std::string row_;  // the characters of a row PRINT stores whole
+    std::string row_;  // the characters of a row PRINT stores whole, its tabs made blanks
 };
 
 }  // namespace qbkit::host
