@@ -52,6 +52,10 @@ constexpr uint8_t scan_lines_mask = 0x1F;
 // takes it in text modes.
 constexpr int max_foreground = 31, max_background = 15, max_border = 15, max_scan_line = 31;
 
+// The text modes WIDTH takes: 40 or 80 columns; 25 rows, 43 on an EGA or
+// VGA, 50 on a VGA.
+constexpr int narrow_columns = 40, wide_columns = 80, ega_rows = 43, vga_rows = 50;
+
 [[noreturn]] void illegal() {
     throw BasicError{basic_error::illegal_function_call};
 }
@@ -509,10 +513,9 @@ void Console::width(std::optional<int> columns, std::optional<int> screen_rows) 
 }
 
 bool Console::text_mode_possible(int columns, int screen_rows) const {
-    constexpr int narrow = 40, wide = 80, ega_rows = 43, vga_rows = 50;
     const platform::Adapter adapter = pc_.config().adapter;
     const bool monochrome = adapter == platform::Adapter::mda;
-    const bool columns_fit = columns == wide || (columns == narrow && !monochrome);
+    const bool columns_fit = columns == wide_columns || (columns == narrow_columns && !monochrome);
     const bool ega_class = adapter == platform::Adapter::ega || adapter == platform::Adapter::vga;
     const bool rows_fit = screen_rows == platform::video::rows ||
                           (screen_rows == ega_rows && ega_class) ||
@@ -525,7 +528,6 @@ bool Console::text_mode_possible(int columns, int screen_rows) const {
 // 8x8 font, whose rows the scan lines then hold.
 void Console::select_text_mode(int columns, int screen_rows) {
     constexpr uint8_t lines_350 = 1, lines_400 = 2;  // AL of INT 10h 12h / BL=30h
-    constexpr int ega_rows = 43;
     if (pc_.config().adapter == platform::Adapter::vga) {
         Regs r;
         r.set_ah(int10::alternate_select);
@@ -540,7 +542,7 @@ void Console::select_text_mode(int columns, int screen_rows) {
     const bool black_and_white = r.al() == 0 || r.al() == 2;
     r = {};
     r.set_ah(int10::set_mode);
-    r.set_al(columns == 40 ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
+    r.set_al(columns == narrow_columns ? (black_and_white ? 0 : 1) : (black_and_white ? 2 : 3));
     pc_.interrupt(int10::vector, r);
     if (screen_rows != platform::video::rows) {
         r = {};

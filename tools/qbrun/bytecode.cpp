@@ -301,39 +301,27 @@ class Compiler {
         const bool whole_kind = kind != BranchKind::singles && kind != BranchKind::doubles;
         int family = 0;  // equal, less, less_equal
         bool turned = false, swapped = false;
-        switch (relation) {
-            case BinaryOp::not_equal:
+        switch (relation_of(relation)) {
+            case Relation::not_equal:
                 turned = true;
                 break;
-            case BinaryOp::less:
+            case Relation::less:
                 family = 1;
                 break;
-            case BinaryOp::less_equal:
+            case Relation::less_equal:
                 family = 2;
                 break;
-            case BinaryOp::greater:
+            case Relation::greater:
                 family = whole_kind ? 2 : 1;
                 turned = whole_kind;
                 swapped = !whole_kind;
                 break;
-            case BinaryOp::greater_equal:
+            case Relation::greater_equal:
                 family = whole_kind ? 1 : 2;
                 turned = whole_kind;
                 swapped = !whole_kind;
                 break;
-            case BinaryOp::equal:
-            case BinaryOp::power:
-            case BinaryOp::multiply:
-            case BinaryOp::divide:
-            case BinaryOp::int_divide:
-            case BinaryOp::mod:
-            case BinaryOp::add:
-            case BinaryOp::subtract:
-            case BinaryOp::and_:
-            case BinaryOp::or_:
-            case BinaryOp::xor_:
-            case BinaryOp::eqv:
-            case BinaryOp::imp:
+            case Relation::equal:
                 break;
         }
         VmOp& op = emit(Code(static_cast<int>(Code::branch_equal_w) + family * branch_kinds +

@@ -9,6 +9,7 @@
 
 #include "host/errors.h"
 #include "host/runtime.h"
+#include "platform/exit.h"
 #include "platform/pc.h"
 #include "tools/qbrun/interpreter.h"
 #include "tools/qbrun/parser.h"
@@ -26,21 +27,23 @@ struct Outcome {
     std::vector<Value> values;
 };
 
-Outcome run_program(const std::string& source, const std::vector<std::string>& names,
-                    bool compiled) {
+Outcome run_program(const std::string& source, const std::vector<std::string>& names, bool compiled,
+                    uint64_t steps = 1'000'000) {
     const Program program = parse(source, "T.BAS");
     platform::Pc pc;
     host::Host host(pc);
     host::Runtime runtime(host);
     Interpreter interpreter(program, host);
     interpreter.use_compiled_code(compiled);
-    interpreter.limit_steps(1'000'000);
+    interpreter.limit_steps(steps);
     Outcome out;
     try {
         interpreter.run();
     } catch (const RunError& e) {
         out.error = e.code;
         out.line = e.at ? e.at->pos.line : 0;
+    } catch (const platform::ProgramExit& e) {
+        out.error = -e.status;  // the step limit
     }
     for (const std::string& name : names) out.values.push_back(interpreter.global(name));
     return out;
@@ -230,6 +233,21 @@ TEST(TypedCode, ElementsAndLoopsMatchTheTreeWalker) {
         "r# = b#(7) + p& + a%(29999)\n",
     };
     for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "BAD%", "I%"});
+}
+
+TEST(TypedCode, TheStepLimitCountsEveryStatement) {
+    // A loop that never ends, stopped after as many statements either way,
+    // also across the frontend's turns every 4096 and a tree-walked PRINT.
+    const char* const source =
+        "DO\nx& = x& + 1\nIF x& MOD 1000 = 0 THEN PRINT \"\";\ny# = y# + .5\nLOOP\n";
+    for (const uint64_t steps : {1, 2, 10, 4095, 4096, 4097, 50000}) {
+        const Outcome tree = run_program(source, {"X&", "Y#"}, false, steps);
+        const Outcome typed = run_program(source, {"X&", "Y#"}, true, steps);
+        EXPECT_EQ(typed.error, -step_limit_status) << steps;
+        EXPECT_EQ(typed.error, tree.error) << steps;
+        EXPECT_TRUE(same(typed.values[0], tree.values[0])) << steps;
+        EXPECT_TRUE(same(typed.values[1], tree.values[1])) << steps;
+    }
 }
 
 TEST(TypedCode, DataSegmentBytesAreTheVariables) {

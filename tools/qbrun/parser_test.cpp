@@ -368,6 +368,20 @@ TEST(Parser, AdoptingTheSourceKeepsItsTextAsTheLines) {
     EXPECT_EQ(broken, "x = 1\nPRINT (\n");
 }
 
+TEST(Parser, ProceduresAreAtMost32767) {
+    std::string source;
+    for (int i = 0; i < 32767; ++i) source += "DECLARE SUB p" + std::to_string(i) + " ()\n";
+    EXPECT_EQ(parse(source, "T.BAS").procedures.size(), 32767u);
+    source += "DECLARE SUB last ()\n";
+    try {
+        parse(source, "T.BAS");
+        ADD_FAILURE() << "accepted";
+    } catch (const SyntaxError& e) {
+        EXPECT_EQ(e.line, 32768);
+        EXPECT_STREQ(e.what(), "Too many procedures");
+    }
+}
+
 TEST(Parser, LibraryCallsAreMarkedForTheLibraries) {
     const Program p =
         parse("DECLARE SUB QPRINT (s$, r%, c%)\nQPRINT \"x\", 1, 2\nCALL other\n", "T.BAS");
