@@ -125,7 +125,9 @@ class Screen {
 
     // Scrolls the rectangle up (or down) by `lines`; 0 lines, or more than
     // the rectangle holds, blanks it all. Corners beyond the screen are
-    // pulled back onto it. A scroll that moves rows is counted as one.
+    // pulled back onto it. A scroll that moves rows is counted as one. Each
+    // row's span is moved or blanked as one block, as the BIOS's REP MOVSW
+    // and REP STOSW do it.
     void scroll(uint8_t page, bool up, int lines, uint8_t fill, int top, int left, int bottom,
                 int right) {
         bottom = std::min(bottom, rows() - 1);
@@ -134,17 +136,17 @@ class Screen {
         const int height = bottom - top + 1;
         if (lines == 0 || lines > height) lines = height;
         if (lines < height) memory_.count_scroll();
+        const uint16_t segment = pc_.video_segment();
+        const auto span_bytes = uint16_t((right - left + 1) * 2);
         for (int i = 0; i < height; ++i) {
             const int row = up ? top + i : bottom - i;
             const int source = up ? row + lines : row - lines;
             const bool keep = up ? source <= bottom : source >= top;
-            for (int column = left; column <= right; ++column) {
-                if (keep)
-                    write(page, row, column, character(page, source, column),
-                          attribute(page, source, column), 1);
-                else
-                    write(page, row, column, blank, fill, 1);
-            }
+            const uint16_t to = cell_offset(page, row, left);
+            if (keep)
+                memory_.move_bytes(segment, to, cell_offset(page, source, left), span_bytes);
+            else
+                memory_.fill_pairs(segment, to, span_bytes, {blank, fill});
         }
     }
 
