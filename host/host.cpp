@@ -95,6 +95,10 @@ void Host::assign(uint16_t descriptor, std::string_view bytes) {
     core_->strings.assign(descriptor, bytes);
 }
 
+bool Host::append(uint16_t descriptor, std::string_view bytes) {
+    return core_->strings.append(descriptor, bytes);
+}
+
 StringDescriptor Host::descriptor(uint16_t address) const {
     const platform::Memory& m = pc_.memory();
     return {m.read16(ds(), address), m.read16(ds(), uint16_t(address + 2))};

@@ -105,6 +105,10 @@ class Host {
     // rewrites the descriptor; compacts when space runs short and throws
     // BasicError out_of_string_space only when it really is full.
     void assign(uint16_t descriptor, std::string_view bytes);
+    // Adds `bytes` to the string's end where its characters lie, when string
+    // space has the room right after them; false, and nothing changed,
+    // where it has not (then assign the joined string).
+    bool append(uint16_t descriptor, std::string_view bytes);
     std::string string_value(uint16_t descriptor) const;
     StringDescriptor descriptor(uint16_t address) const;
     // Empties the string and frees its characters (not the descriptor).

@@ -1,6 +1,8 @@
 #include "host/string_space.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "host/errors.h"
@@ -8,31 +10,37 @@
 namespace qbkit::host {
 
 StringSpace::StringSpace(platform::Memory& memory, uint16_t segment, NearHeap& heap, uint32_t end)
-    : memory_(memory), segment_(segment), heap_(heap), end_(end), bottom_(end) {
+    : memory_(memory),
+      segment_(segment),
+      bytes_(memory.plain_bytes(segment, 0, segment_bytes)),
+      heap_(heap),
+      end_(end),
+      bottom_(end) {
+    if (!bytes_) throw std::logic_error("string space in watched memory");
     scratch_.reserve(max_string_length);
 }
 
 bool StringSpace::owns(uint16_t back_pointer, uint32_t block) const {
-    return back_pointer != 0 &&
-           memory_.read16(segment_, uint16_t(back_pointer + 2)) == block + header_bytes;
+    return back_pointer != 0 && word(uint16_t(back_pointer + 2)) == block + header_bytes;
 }
 
 uint32_t StringSpace::live_block_of(uint16_t descriptor) const {
-    const uint16_t length = memory_.read16(segment_, descriptor);
-    const uint16_t characters = memory_.read16(segment_, uint16_t(descriptor + 2));
+    const uint16_t length = word(descriptor);
+    const uint16_t characters = word(uint16_t(descriptor + 2));
     if (length == 0 || characters < bottom_ + header_bytes || characters >= end_) return 0;
     const uint32_t block = characters - header_bytes;
-    if (memory_.read16(segment_, uint16_t(block + 2)) != descriptor) return 0;
-    return block_bytes(memory_.read16(segment_, uint16_t(block)));
+    if (word(uint16_t(block + 2)) != descriptor) return 0;
+    return block_bytes(word(uint16_t(block)));
 }
 
 void StringSpace::release(uint16_t descriptor) {
     if (const uint32_t size = live_block_of(descriptor); size != 0) {
-        const uint16_t characters = memory_.read16(segment_, uint16_t(descriptor + 2));
-        memory_.write16(segment_, uint16_t(characters - 2), 0);
+        const uint16_t characters = word(uint16_t(descriptor + 2));
+        set_word(uint16_t(characters - 2), 0);
         live_bytes_ -= size;
     }
-    memory_.write32(segment_, descriptor, 0);
+    set_word(descriptor, 0);
+    set_word(uint16_t(descriptor + 2), 0);
 }
 
 void StringSpace::assign(uint16_t descriptor, std::string_view bytes) {
@@ -49,15 +57,48 @@ void StringSpace::assign(uint16_t descriptor, std::string_view bytes) {
     if (bottom_ - begin() < need && !make_room(need))
         throw BasicError{basic_error::out_of_string_space};
     const uint32_t block = bottom_ - need;
-    memory_.write16(segment_, uint16_t(block), uint16_t(scratch_.size()));
-    memory_.write16(segment_, uint16_t(block + 2), descriptor);
+    set_word(uint16_t(block), uint16_t(scratch_.size()));
+    set_word(uint16_t(block + 2), descriptor);
     memory_.write_bytes(
         segment_, uint16_t(block + header_bytes),
         std::span(reinterpret_cast<const uint8_t*>(scratch_.data()), scratch_.size()));
     bottom_ = block;
     live_bytes_ += need;
-    memory_.write16(segment_, descriptor, uint16_t(scratch_.size()));
-    memory_.write16(segment_, uint16_t(descriptor + 2), uint16_t(block + header_bytes));
+    set_word(descriptor, uint16_t(scratch_.size()));
+    set_word(uint16_t(descriptor + 2), uint16_t(block + header_bytes));
+}
+
+bool StringSpace::append(uint16_t descriptor, std::string_view bytes) {
+    const uint32_t size = live_block_of(descriptor);
+    const uint16_t length = word(descriptor);
+    const size_t new_length = length + bytes.size();
+    if (size == 0 || new_length > max_string_length) return false;
+    const uint16_t characters = word(uint16_t(descriptor + 2));
+    const uint32_t block = characters - header_bytes;
+    const uint32_t new_end = block + block_bytes(uint32_t(new_length));
+    const uint32_t room_end = dead_room_from(block + size, new_end);
+    if (room_end == 0) return false;
+    if (characters + new_length > segment_bytes) return false;  // it would wrap the segment
+    // memmove: the bytes may be the string's own.
+    std::memmove(bytes_ + characters + length, bytes.data(), bytes.size());
+    if (room_end > new_end) {  // what is left over stays a dead block
+        set_word(uint16_t(new_end), uint16_t(room_end - new_end - header_bytes));
+        set_word(uint16_t(new_end + 2), 0);
+    }
+    set_word(uint16_t(block), uint16_t(new_length));
+    set_word(descriptor, uint16_t(new_length));
+    live_bytes_ += new_end - (block + size);
+    return true;
+}
+
+uint32_t StringSpace::dead_room_from(uint32_t at, uint32_t need) const {
+    while (at < need || (at > need && at - need < header_bytes)) {
+        if (at + header_bytes > end_) return 0;
+        const uint32_t size = block_bytes(word(uint16_t(at)));
+        if (at + size > end_ || owns(word(uint16_t(at + 2)), at)) return 0;
+        at += size;
+    }
+    return at;
 }
 
 // The heap's free top first, which costs nothing; compaction only when that
@@ -104,9 +145,9 @@ void StringSpace::move_bytes(uint32_t from, uint32_t to, uint32_t bytes) {
 
 void StringSpace::rewrite_descriptors(uint32_t bottom) {
     for (uint32_t at = bottom; at < bottom + live_bytes_;) {
-        const uint16_t back_pointer = memory_.read16(segment_, uint16_t(at + 2));
-        memory_.write16(segment_, uint16_t(back_pointer + 2), uint16_t(at + header_bytes));
-        at += block_bytes(memory_.read16(segment_, uint16_t(at)));
+        const uint16_t back_pointer = word(uint16_t(at + 2));
+        set_word(uint16_t(back_pointer + 2), uint16_t(at + header_bytes));
+        at += block_bytes(word(uint16_t(at)));
     }
 }
 
@@ -119,9 +160,9 @@ void StringSpace::compact() {
     };
     std::vector<Live> live;
     for (uint32_t read = bottom_; read + header_bytes <= end_;) {
-        const uint32_t size = block_bytes(memory_.read16(segment_, uint16_t(read)));
+        const uint32_t size = block_bytes(word(uint16_t(read)));
         if (read + size > end_) break;  // a header overwritten from outside: stop here
-        const uint16_t back_pointer = memory_.read16(segment_, uint16_t(read + 2));
+        const uint16_t back_pointer = word(uint16_t(read + 2));
         if (owns(back_pointer, read)) live.push_back({read, size, back_pointer});
         read += size;
     }
@@ -130,7 +171,7 @@ void StringSpace::compact() {
         write -= it->size;
         if (write == it->at) continue;
         move_bytes(it->at, write, it->size);
-        memory_.write16(segment_, uint16_t(it->back_pointer + 2), uint16_t(write + header_bytes));
+        set_word(uint16_t(it->back_pointer + 2), uint16_t(write + header_bytes));
     }
     bottom_ = write;
     live_bytes_ = end_ - write;

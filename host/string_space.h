@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ class StringSpace {
     // 32767 bytes, out_of_string_space when the live strings and the new
     // value cannot all fit; the variable then keeps its old value.
     void assign(uint16_t descriptor, std::string_view bytes);
+    // Adds `bytes` to the end of the descriptor's characters where they lie,
+    // when the blocks right after its block are dead and give the room
+    // (as the string's own older value does, left right above it when it
+    // was last copied): the length grows and nothing is copied. False, and nothing changed, where
+    // they do not, the string is empty, or it would pass 32767 bytes; the caller then assigns the
+    // joined string.
+    bool append(uint16_t descriptor, std::string_view bytes);
     // Frees the characters the descriptor owns and makes it empty.
     void release(uint16_t descriptor);
     // Slides the live strings to the top, so that all free room is one gap.
@@ -56,6 +64,8 @@ class StringSpace {
 
   private:
     static constexpr uint16_t header_bytes = 4;
+    static constexpr uint32_t segment_bytes = 0x10000;
+    static constexpr uint16_t last_offset = 0xFFFF;
     // Either side takes at least this much of the other's room, where there
     // is that much, so that one string or variable after another does not
     // move the boundary (or compact) each time.
@@ -75,14 +85,32 @@ class StringSpace {
     // Takes `shortfall` bytes or more of the heap's free top; false when it
     // has not that much.
     bool take_from_heap(uint32_t shortfall);
+    // The end of the dead blocks that start at `at`, taken until at least
+    // `need` (a block boundary where nothing or a whole block of its own is
+    // left over); 0 where a live block or the end of string space comes first.
+    uint32_t dead_room_from(uint32_t at, uint32_t need) const;
     // Copies `bytes` from `from` to `to` as memmove does.
     void move_bytes(uint32_t from, uint32_t to, uint32_t bytes);
     // Points the descriptors of the live blocks packed from `bottom` on at
     // their blocks.
     void rewrite_descriptors(uint32_t bottom);
 
+    // The word at an offset of the segment, read and written through the
+    // host's pointer to it (string space is never watched memory).
+    uint16_t word(uint16_t at) const {
+        if (at == last_offset) return uint16_t(bytes_[at] | bytes_[0] << 8);
+        uint16_t v = 0;
+        std::memcpy(&v, bytes_ + at, sizeof v);  // little-endian, as the PC's
+        return v;
+    }
+    void set_word(uint16_t at, uint16_t value) {
+        bytes_[at] = uint8_t(value);
+        bytes_[uint16_t(at + 1)] = uint8_t(value >> 8);
+    }
+
     platform::Memory& memory_;
     uint16_t segment_;
+    uint8_t* bytes_;  // the segment's first byte
     NearHeap& heap_;
     uint32_t end_;
     uint32_t bottom_;          // the lowest block; end_ when there is none

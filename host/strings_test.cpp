@@ -182,6 +182,22 @@ class StringModel {
         if (fits) values_[i] = value;
         ASSERT_EQ(host_.string_space_free(), capacity_ - others - block_bytes(values_[i].size()));
     }
+    // Appends as the interpreter does: in place where string space lets
+    // it, which keeps the characters where they are, else the joined value
+    // assigned. Whether it went in place.
+    bool append(int i, const std::string& tail) {
+        const uint16_t before = host_.descriptor(descriptors_[i]).offset;
+        if (!host_.append(descriptors_[i], tail)) {
+            assign(i, values_[i] + tail);
+            return false;
+        }
+        values_[i] += tail;
+        EXPECT_EQ(host_.descriptor(descriptors_[i]).offset, before);
+        uint32_t live = 0;
+        for (const std::string& v : values_) live += block_bytes(v.size());
+        EXPECT_EQ(host_.string_space_free(), capacity_ - live);
+        return true;
+    }
     void expect_intact() const {
         for (int i = 0; i < size(); ++i) {
             ASSERT_EQ(host_.string_value(descriptors_[i]), values_[i]) << "variable " << i;
@@ -215,6 +231,62 @@ TEST_F(StringsTest, ChurnKeepsEveryLiveStringIntact) {
     }
     host.compact_strings();
     model.expect_intact();
+}
+
+TEST_F(StringsTest, ChurnWithAppendsKeepsEveryLiveStringIntact) {
+    // Appends among assignments: some go in place, into the dead blocks
+    // above a string, the rest are copies; compactions come between.
+    std::mt19937 random(77);
+    StringModel model(host, 16);
+    int in_place = 0, copied = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int i = int(random() % model.size());
+        if (random() % 8 == 0)
+            ASSERT_NO_FATAL_FAILURE(model.assign(i, random_text(random, random() % 40)));
+        else if (host.descriptor(model.descriptor(i)).length < 2000)
+            (model.append(i, random_text(random, random() % 9)) ? in_place : copied) += 1;
+        if (round % 1000 == 0) {
+            ASSERT_NO_FATAL_FAILURE(model.expect_intact());
+        }
+    }
+    model.expect_intact();
+    host.compact_strings();
+    model.expect_intact();
+    EXPECT_GT(in_place, copied);
+    EXPECT_GT(copied, 0);
+}
+
+TEST_F(StringsTest, AnAppendGrowsOnlyIntoDeadBlocksRightAfterTheString) {
+    const uint16_t s = host.new_string(), other = host.new_string();
+    host.assign(s, "abc");
+    // The top block: nothing after it but the end of string space; but
+    // the pad byte of its block is room.
+    EXPECT_FALSE(host.append(s, "de"));
+    EXPECT_TRUE(host.append(s, "d"));
+    host.assign(other, "live");
+    EXPECT_FALSE(host.append(other, "ly"));  // `s` lies right after it
+    host.assign(s, "abcd");                  // below `other`, its old block dead at the top
+    host.assign(other, "moved");             // `other`'s old block dead too: 8 + 8 bytes after `s`
+    const StringDescriptor before = host.descriptor(s);
+    EXPECT_TRUE(host.append(s, "efgh"));
+    EXPECT_TRUE(host.append(s, "ijklmnop"));
+    EXPECT_TRUE(host.append(s, "qrst"));  // 20 characters: to the end of string space
+    EXPECT_EQ(host.descriptor(s).offset, before.offset);
+    EXPECT_EQ(host.string_value(s), "abcdefghijklmnopqrst");
+    EXPECT_FALSE(host.append(s, "uv"));
+    EXPECT_EQ(host.string_value(s), "abcdefghijklmnopqrst");
+    EXPECT_EQ(host.string_value(other), "moved");
+    // Its own characters, and a tail that would pass 32767 bytes.
+    host.assign(s, "abcd");  // below `other` again, with room above
+    const StringDescriptor d = host.descriptor(s);
+    const auto* bytes = pc.memory().linear_data() + platform::linear(host.ds(), d.offset);
+    host.assign(other, "");
+    EXPECT_TRUE(host.append(s, std::string_view(reinterpret_cast<const char*>(bytes), 4)));
+    EXPECT_EQ(host.string_value(s), "abcdabcd");
+    EXPECT_FALSE(host.append(s, std::string(max_string_length, 'z')));
+    EXPECT_EQ(host.string_value(s), "abcdabcd");
+    host.compact_strings();
+    EXPECT_EQ(host.string_value(s), "abcdabcd");
 }
 
 TEST_F(StringsTest, OutOfStringSpaceOnlyWhenTheLiveStringsDoNotFit) {

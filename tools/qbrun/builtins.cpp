@@ -99,13 +99,36 @@ uint32_t Interpreter::free_memory(const Value& which) {
     return host_.string_space_gap();
 }
 
+// An argument QuickBASIC takes as an INTEGER: Overflow outside its range.
+int32_t Interpreter::integer_argument(const Expr& e) {
+    return e.whole ? checked_integer(eval_whole(e)) : int32_t(to_integer(eval(e)));
+}
+
+// The number arguments first, then the text, read in place where it can be.
+std::string_view Interpreter::substring(const Expr& e, std::string& held) {
+    const auto& a = e.args;
+    const bool in_place = readable_in_place(*a[0]);
+    if (!in_place) held = eval_string(*a[0]);
+    if (e.builtin == Builtin::mid) {
+        const int32_t start = integer_argument(*a[1]);
+        if (start < 1 || start > 32767) illegal();
+        const int32_t length = a.size() > 2 ? count_argument(integer_argument(*a[2])) : 32767;
+        const std::string_view s = in_place ? text_of(*a[0], held) : held;
+        if (size_t(start) > s.size()) return {};
+        return s.substr(size_t(start - 1), size_t(length));
+    }
+    const size_t count = size_t(count_argument(integer_argument(*a[1])));
+    const std::string_view s = in_place ? text_of(*a[0], held) : held;
+    const size_t n = std::min(s.size(), count);
+    return e.builtin == Builtin::left ? s.substr(0, n) : s.substr(s.size() - n);
+}
+
 Value Interpreter::builtin(const Expr& e) {
     const auto& a = e.args;
     const auto arg = [&](size_t i) { return eval(*a[i]); };
     const auto text = [&](size_t i) { return eval_string(*a[i]); };
     const auto whole = [&](size_t i) { return eval_long(*a[i]); };
-    // An argument QuickBASIC takes as an INTEGER: Overflow outside its range.
-    const auto integer = [&](size_t i) { return int32_t(to_integer(arg(i))); };
+    const auto integer = [&](size_t i) { return integer_argument(*a[i]); };
     host::Runtime& runtime = host_.runtime();
     switch (e.builtin) {
         case Builtin::len: {
@@ -126,27 +149,11 @@ Value Interpreter::builtin(const Expr& e) {
             if (code < 0 || code > 255) illegal();
             return Value::string(std::string(1, char(code)));
         }
-        case Builtin::mid: {
-            std::string held;
-            const bool in_place = readable_in_place(*a[0]);
-            if (!in_place) held = text(0);
-            const int32_t start = integer(1);
-            if (start < 1 || start > 32767) illegal();
-            const int32_t length = a.size() > 2 ? count_argument(integer(2)) : 32767;
-            const std::string_view s = in_place ? text_of(*a[0], held) : held;
-            if (size_t(start) > s.size()) return Value::string("");
-            return Value::string(std::string(s.substr(size_t(start - 1), size_t(length))));
-        }
+        case Builtin::mid:
         case Builtin::left:
         case Builtin::right: {
             std::string held;
-            const bool in_place = readable_in_place(*a[0]);
-            if (!in_place) held = text(0);
-            const size_t count = size_t(count_argument(integer(1)));
-            const std::string_view s = in_place ? text_of(*a[0], held) : held;
-            const size_t n = std::min(s.size(), count);
-            return Value::string(
-                std::string(e.builtin == Builtin::left ? s.substr(0, n) : s.substr(s.size() - n)));
+            return Value::string(std::string(substring(e, held)));
         }
         case Builtin::space:
             return Value::string(std::string(size_t(count_argument(integer(0))), ' '));

@@ -163,7 +163,7 @@ void Interpreter::call_library(const Instr& in) {
 
 // What a procedure's frame holds besides its arguments, worked out at its
 // first call: its variables in slot order, each word-rounded.
-const Interpreter::ProcedureLayout& Interpreter::procedure_layout(int procedure) {
+const Interpreter::ProcedureLayout& Interpreter::work_out_layout(int procedure) {
     if (layouts_.empty()) layouts_.resize(program_.procedures.size());
     ProcedureLayout& layout = layouts_[size_t(procedure)];
     if (layout.known) return layout;
@@ -279,6 +279,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
     uint32_t frame_bytes =
         call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
     take_arguments(p, args, frame, frame_bytes);
+    const size_t copies_end = copies_.size();
     frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
     const uint16_t bottom = host_.push_stack(uint16_t(frame_bytes));
@@ -286,7 +287,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
     for (const ProcedureLayout::Local& local : layout.locals)
         frame.slots[local.slot].address = uint16_t(exit.variables_at + local.offset);
     auto at = uint16_t(bottom + call_overhead_bytes + argument_address_bytes * p.params.size());
-    for (size_t c = exit.copies_from; c < copies_.size(); ++c) {
+    for (size_t c = exit.copies_from; c < copies_end; ++c) {
         const ArgumentCopy& copy = copies_[c];
         frame.slots[copy.slot].address = at;
         store(at, copy.storage, copy.value);
@@ -297,7 +298,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
         dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
     frame_ = &frame;
     execute(frame);
-    for (size_t c = exit.copies_from; c < copies_.size(); ++c) {
+    for (size_t c = exit.copies_from; c < copies_end; ++c) {
         const ArgumentCopy& copy = copies_[c];
         if (copy.back)
             store(*copy.back, copy.storage, load(frame.slots[copy.slot].address, copy.storage));

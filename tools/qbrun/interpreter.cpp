@@ -76,7 +76,7 @@ Interpreter::Interpreter(const Program& program, host::Host& host)
       host_(host),
       memory_(host.memory()),
       ds_(host.ds()),
-      ds_bytes_(memory_.plain_bytes(ds_, 0, 0x10000)),
+      ds_bytes_(memory_.plain_bytes(ds_, 0, segment_bytes)),
       pace_(host.pc().config().statements_per_second),
       rnd_seed_(rnd_initial_seed) {}
 
@@ -273,9 +273,9 @@ void Interpreter::store_in_place(Place at, const Storage& storage, std::string_v
 
 Interpreter::Characters Interpreter::characters_of(const Expr& reference) {
     const Place at = place_of(reference);
-    if (reference.var.has_descriptor()) {
-        const host::StringDescriptor d = host_.descriptor(at.offset);
-        return {{ds_, d.offset}, d.length};
+    if (reference.var.has_descriptor()) {  // its length word, then its characters' offset
+        return {{ds_, variable_at<uint16_t>(uint16_t(at.offset + 2))},
+                variable_at<uint16_t>(at.offset)};
     }
     return {at, reference.var.fixed_bytes};
 }
@@ -294,7 +294,10 @@ std::string Interpreter::string_at(uint16_t descriptor) const {
 
 std::optional<std::string_view> Interpreter::text_in_place(const Expr& e) {
     if (!readable_in_place(e)) return std::nullopt;
+    if (e.kind == ExprKind::constant) return std::string_view(e.constant->s);
     const Characters d = characters_of(e);
+    if (d.at.segment == ds_ && d.at.offset + d.length <= segment_bytes)
+        return std::string_view(reinterpret_cast<const char*>(ds_bytes_ + d.at.offset), d.length);
     const uint8_t* bytes = memory_.bytes_at(d.at.segment, d.at.offset, d.length);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes), d.length);
@@ -335,6 +338,7 @@ bool placed_quietly(const Expr& e) {
 }  // namespace
 
 bool Interpreter::readable_in_place(const Expr& e) {
+    if (e.kind == ExprKind::constant) return e.constant->is_string();
     return e.is_reference() && e.var.type == Type::string && !e.var.is_record() &&
            placed_quietly(e);
 }
@@ -955,11 +959,38 @@ bool Interpreter::let_in_place(const Instr& in) {
             if (!value.real && !value.whole) return false;
             set_variable_at<double>(at, eval_real(value));
             return true;
-        case Type::single:
         case Type::string:
+            return append_in_place(target, value);
+        case Type::single:
             return false;
     }
     return false;
+}
+
+// s$ = s$ + x$: x$ goes where s$'s characters end when string space has
+// the room right after them, else the joined string is assigned. x$ is
+// worked out before s$ is read, as string_binary_in_place does.
+bool Interpreter::append_in_place(const Expr& target, const Expr& value) {
+    if (value.kind != ExprKind::binary || value.binary_op != BinaryOp::add) return false;
+    const Expr &left = *value.args[0], &right = *value.args[1];
+    if (left.kind != ExprKind::variable || left.var.global != target.var.global ||
+        left.var.index != target.var.index)
+        return false;
+    std::string held_right, held_left;
+    const bool part = right.kind == ExprKind::builtin &&
+                      (right.builtin == Builtin::mid || right.builtin == Builtin::left ||
+                       right.builtin == Builtin::right);
+    if (!part && !readable_in_place(right)) held_right = eval_string(right);
+    const std::string_view tail = part ? substring(right, held_right) : text_of(right, held_right);
+    const uint16_t descriptor = slot(target.var).address;
+    if (host_.append(descriptor, tail)) return true;
+    const std::string_view head = text_of(left, held_left);
+    if (head.size() + tail.size() > host::max_string_length) throw BasicError{err::string_too_long};
+    std::string joined;
+    joined.reserve(head.size() + tail.size());
+    joined.append(head).append(tail);
+    store_string(descriptor, joined);
+    return true;
 }
 
 bool Interpreter::for_continues(const Instr& in, Activation& frame, const Value& v) {

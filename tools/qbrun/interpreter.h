@@ -161,12 +161,13 @@ class Interpreter {
     Characters characters_of(const Expr& reference);
     void store_string(uint16_t descriptor, std::string_view bytes);
     std::string string_at(uint16_t descriptor) const;
-    // The characters of a string variable, element or field where they
-    // lie, without a copy; nullopt for any other expression. Valid until
-    // the next string is stored: take it after evaluating the rest.
+    // The characters of a string constant, or of a string variable, element
+    // or field where they lie, without a copy; nullopt for any other
+    // expression. Valid until the next string is stored: take it after
+    // evaluating the rest.
     std::optional<std::string_view> text_in_place(const Expr& e);
-    // Whether text_in_place reads `e`: a string reference placed without
-    // running anything that could store a string.
+    // Whether text_in_place reads `e`: a string constant, or a string
+    // reference placed without running anything that could store a string.
     static bool readable_in_place(const Expr& e);
     // The text of a string expression: in place where it can be read so,
     // else `held`, which the caller has evaluated it into.
@@ -215,6 +216,11 @@ class Interpreter {
     int32_t compare_reals(const Expr& e);
     Value string_binary_in_place(const Expr& e);
     Value builtin(const Expr& e);
+    int32_t integer_argument(const Expr& e);
+    // The characters MID$, LEFT$ or RIGHT$ `e` gives: in place where its
+    // string is read in place (valid until the next string is stored),
+    // else in `held`.
+    std::string_view substring(const Expr& e, std::string& held);
     uint32_t free_memory(const Value& which);  // FRE
     void assign(const Expr& target, const Value& v);
 
@@ -255,6 +261,7 @@ class Interpreter {
     template <typename T>
     bool next_at(uint16_t at, const Value& limit, const Value& step);
     bool let_in_place(const Instr& in);
+    bool append_in_place(const Expr& target, const Expr& value);
     bool case_matches(const Instr& in, Activation& frame);
     void print(const Instr& in);
     void input(const Instr& in);
@@ -393,7 +400,11 @@ class Interpreter {
         std::vector<uint16_t> implicit;       // slots of arrays used without DIM
         uint32_t variable_bytes = 0;          // of its variables but arrays, word-rounded each
     };
-    const ProcedureLayout& procedure_layout(int procedure);
+    const ProcedureLayout& procedure_layout(int procedure) {
+        const size_t p = size_t(procedure);
+        return p < layouts_.size() && layouts_[p].known ? layouts_[p] : work_out_layout(procedure);
+    }
+    const ProcedureLayout& work_out_layout(int procedure);
     std::vector<ProcedureLayout> layouts_;  // by procedure, each made at its first call
     // The copy a call makes of an argument (passed by value, or an element
     // of a far array, copied back on return), until its frame is made and
@@ -424,6 +435,7 @@ class Interpreter {
     // written in place (DGROUP lies outside video memory, which alone is
     // watched).
     uint8_t* ds_bytes_;
+    static constexpr uint32_t segment_bytes = 0x10000;
     template <typename T>
     T variable_at(uint16_t address) const {
         T v;
