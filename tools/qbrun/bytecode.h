@@ -114,6 +114,13 @@ union Reg {
     X(store_element_1_l) \
     X(store_element_1_s) \
     X(store_element_1_d) \
+    X(load_hidden_w) /* dst = the hidden value k.i (a SELECT CASE subject) */ \
+    X(load_hidden_s) \
+    X(load_hidden_d) \
+    X(store_hidden_i) /* the hidden value k.i = a, a Value of the type */ \
+    X(store_hidden_l) \
+    X(store_hidden_s) \
+    X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
     /* --- conversions, as assignment converts */ \
     X(long_to_integer) \

@@ -248,14 +248,14 @@ void Interpreter::take_arguments(const Procedure& p, const ProcedureLayout& layo
                 s.address = at.offset;
                 continue;
             }
-            copies_.emplace_back(param.slot, layout.copy_bytes[i], param, load(at, arg.var), at);
+            copies_.push_back({param.slot, layout.copy_bytes[i], param, load(at, arg.var), at});
         } else {
             if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
             if (param.is_record()) throw BasicError{err::type_mismatch};
             Value v = eval(arg);
             if (v.type != param.type) v = convert(v, param.type);
-            copies_.emplace_back(param.slot, layout.copy_bytes[i], param, std::move(v),
-                                 std::nullopt);
+            copies_.push_back(
+                {param.slot, layout.copy_bytes[i], param, std::move(v), std::nullopt});
         }
         frame_bytes += layout.copy_bytes[i];
     }
