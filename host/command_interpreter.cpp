@@ -443,7 +443,6 @@ std::string CommandInterpreter::prompt() {
             continue;
         }
         const char code = ascii_upper(form[++i]);
-        Regs r;
         switch (code) {
             case 'P': {
                 const char drive = current_drive();

@@ -241,6 +241,8 @@ TEST_F(ConsoleTest, RowsStoredWholeLeaveWhatTheGeneralWayLeaves) {
         {25, 78, "xy\n"},  // the last row of the screen, below the view
         {3, 1, high + "\n" + high},
         {4, 1, "fits\n" + std::string(90, 'c') + "\nafter the long row\n"},
+        {4, 1,
+         "\ttabbed\n" + std::string(85, 'd') + "\tafter it\a\n"},  // expanded, then the general way
         {3, 1, "a\rb\r\nc\n"},
     };
     const auto run = [&](const Case& c, bool general) {

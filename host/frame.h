@@ -22,7 +22,6 @@ class Frame {
     // are pushed above it.
     Frame(Host& host, const Routine& routine, size_t library, uint16_t private_data, Signature call)
         : host_(host),
-          routine_(routine),
           takes_(routine.signature_in(call)),
           library_(library),
           private_data_(private_data),
@@ -98,7 +97,6 @@ class Frame {
     [[noreturn]] void misread(int n, bool whole_array) const;
 
     Host& host_;
-    const Routine& routine_;
     Signature takes_;  // the routine's argument list in this CALL
     size_t library_;
     uint16_t private_data_;

@@ -37,7 +37,7 @@ constexpr ScanLines scan_line_choices[] = {
     {vgaflag::lines_200, 200, 8}, {vgaflag::lines_350, 350, 14}, {vgaflag::lines_400, 400, 16},
 };
 // clang-format on
-constexpr int ega_scan_lines = 350, ega_font_height = 14;
+constexpr int ega_font_height = 14;
 
 struct ModeInfo {
     uint8_t mode;

@@ -177,6 +177,7 @@ class Compiler {
         out_.ops.push_back(mark);
         ops_.clear();
         jumps_here_.clear();
+        local_jumps_.clear();
         top_ = 0;
         try {
             body(in);
@@ -187,6 +188,7 @@ class Compiler {
         out_.ops.back().code = Code::statement;
         const size_t base = out_.ops.size();
         for (const auto& [op, target] : jumps_here_) jumps_.emplace_back(base + op, target);
+        for (const auto& [op, target] : local_jumps_) ops_[op].target = int32_t(base + target);
         out_.ops.insert(out_.ops.end(), ops_.begin(), ops_.end());
     }
 
@@ -204,7 +206,9 @@ class Compiler {
             case Op::for_init:
                 return for_start(in);
             case Op::set_hidden:
+                return select_subject(in);
             case Op::case_test:
+                return case_test(in);
             case Op::gosub:
             case Op::return_:
             case Op::return_procedure:
@@ -374,6 +378,65 @@ class Compiler {
         if (!is_numeric(v.type)) throw NotCompiled{};
         emit(by_kind(Code::branch_w, v.type), 0, v.reg).sense = sense;
         jumps_to(target_pc);
+    }
+
+    // SELECT CASE of a number: the value kept as the hidden value, its type
+    // noted for the CASE tests that follow.
+    void select_subject(const Instr& in) {
+        subject_types_[size_t(in.hidden)] = std::nullopt;
+        if (in.selects_branch) throw NotCompiled{};  // ON n: rounded and checked by the tree
+        const Operand v = expression(*in.args[0]);
+        emit(typed(Code::store_hidden_i, v.type), 0, v.reg).k.i = in.hidden;
+        subject_types_[size_t(in.hidden)] = v.type;
+    }
+
+    // CASE: each item in turn against the subject, on to the next
+    // instruction (the case's statements) at the first that matches, else
+    // to target_pc. A range is low <= subject and subject <= high.
+    void case_test(const Instr& in) {
+        const MaybeType subject = subject_types_[size_t(in.hidden)];
+        if (!subject) throw NotCompiled{};
+        const int body = int(&in - unit_.code.data()) + 1;
+        for (const CaseItem& item : in.detail().cases) {
+            switch (item.kind) {
+                case CaseKind::equal:
+                    compare_subject(in, *subject, BinaryOp::equal, *item.low, true);
+                    jumps_to(body);
+                    break;
+                case CaseKind::is:
+                    compare_subject(in, *subject, item.op, *item.low, true);
+                    jumps_to(body);
+                    break;
+                case CaseKind::range: {
+                    compare_subject(in, *subject, BinaryOp::greater_equal, *item.low, false);
+                    const size_t below = ops_.size() - 1;
+                    compare_subject(in, *subject, BinaryOp::less_equal, *item.high, true);
+                    jumps_to(body);
+                    local_jumps_.emplace_back(below, ops_.size());
+                    break;
+                }
+            }
+        }
+        emit(Code::jump);
+        jumps_to(in.target_pc);
+    }
+
+    // A compare-and-branch of the subject with `e`, as binary() compares
+    // them; the branch's target is the caller's to set.
+    void compare_subject(const Instr& in, Type subject, BinaryOp relation, const Expr& e,
+                         bool sense) {
+        if (!numeric(type_of(e, program_))) throw NotCompiled{};
+        top_ = 0;
+        Operand a{take_register(), subject};
+        emit(by_kind(Code::load_hidden_w, subject), a.reg).k.i = in.hidden;
+        Operand b = expression(e);
+        const Type w = wider(a.type, b.type);
+        a = converted(a, w);
+        b = converted(b, w);
+        const BranchKind kind = is_whole(w)         ? BranchKind::registers
+                                : w == Type::single ? BranchKind::singles
+                                                    : BranchKind::doubles;
+        compare_branch(relation, kind, sense, a.reg, b.reg);
     }
 
     // FOR of a simple variable: the start, the limit and the step (1 when
@@ -766,6 +829,11 @@ class Compiler {
     // Jumps to patch with their target instruction's mark: of the whole
     // unit by operation index, of this instruction by index in ops_.
     std::vector<std::pair<size_t, int>> jumps_, jumps_here_;
+    // Jumps inside this instruction: from an operation to another, by their
+    // indexes in ops_.
+    std::vector<std::pair<size_t, size_t>> local_jumps_;
+    // The type of each SELECT CASE subject kept by typed code, by hidden value.
+    std::vector<MaybeType> subject_types_ = std::vector<MaybeType>(size_t(unit_.hidden_count));
     int top_ = 0;  // the lowest free register
 };
 

@@ -69,14 +69,14 @@ union Reg {
     X(branch_less_equal_vv) \
     X(branch_less_equal_vk) \
     /* FOR of a simple variable: the limit b and the step dst kept as the */ \
-    /* hidden values `hidden` and `hidden` + 1, the variable = a; to */ \
+    /* hidden values k.i and k.i + 1, the variable = a; to */ \
     /* `target` (past the loop) when a is beyond the limit already. */ \
     X(for_i) \
     X(for_l) \
     X(for_s) \
     X(for_d) \
     /* NEXT of a simple variable: stepped in its type by the FOR's hidden */ \
-    /* step (`hidden` + 1) against its limit (`hidden`); to `target` while */ \
+    /* step (hidden value k.i + 1) against its limit (k.i); to `target` while */ \
     /* the loop goes on. */ \
     X(next_i) \
     X(next_l) \
@@ -114,6 +114,13 @@ union Reg {
     X(store_element_1_l) \
     X(store_element_1_s) \
     X(store_element_1_d) \
+    X(load_hidden_w) /* dst = the hidden value k.i (a SELECT CASE subject) */ \
+    X(load_hidden_s) \
+    X(load_hidden_d) \
+    X(store_hidden_i) /* the hidden value k.i = a, a Value of the type */ \
+    X(store_hidden_l) \
+    X(store_hidden_s) \
+    X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
     /* --- conversions, as assignment converts */ \
     X(long_to_integer) \
@@ -226,17 +233,17 @@ struct VariableOperand {
 struct VmOp {
     Code code = Code::statement;
     uint8_t dst = 0, a = 0, b = 0;
-    uint16_t slot = 0;  // a variable (see load_i), an array's slot, a hidden value
+    uint16_t slot = 0;  // a variable (see load_i), or an array's slot
     uint8_t count = 0;  // element, array_ready: the dimensions
     bool local = false;
     bool sense = false;                   // branch, compare_branch: the truth that jumps
     bool compiled = false;                // statement: whether its operations follow
     Relation relation = Relation::equal;  // compare_w, compare_s, compare_d
     Builtin function = Builtin::sqr;      // math_s, math_d
-    Type type = Type::integer;            // evaluate
+    Type type = Type::integer;            // evaluate; a variable operand's (_v, _vv, _vk)
     int32_t target = 0;  // jump, branch, next: an operation's index; statement: its pc
     union {
-        Reg k;
+        Reg k;                  // a constant; for FOR, NEXT and the hidden values, k.i their index
         VariableOperand right;  // a second variable operand
         const Expr* expr;       // evaluate
         const Instr* instr;     // statement: the instruction

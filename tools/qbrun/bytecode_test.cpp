@@ -215,6 +215,16 @@ TEST(TypedCode, ElementsAndLoopsMatchTheTreeWalker) {
         // FOR loops of each type, counting down, with steps that miss the limit
         "FOR s! = 1 TO 0 STEP -.1: c% = c% + 1: NEXT\nFOR d# = 0 TO 1 STEP .3: e# = e# + d#: NEXT\n"
         "FOR l& = 2147483640 TO 2147483647 STEP 3: k% = k% + 1: NEXT\nr# = c% + e# + k% + s!\n",
+        // SELECT CASE of each type: lists, ranges, IS, ELSE, a subject of
+        // another type than its cases, and a string subject (a tree)
+        "FOR i% = -3 TO 12\nSELECT CASE i%\nCASE 1, 3: r& = r& + 1\nCASE 5 TO 7, 9: r& = r& + 10\n"
+        "CASE IS > 10: r& = r& + 100\nCASE IS <= -2: r& = r& + 1000\nCASE ELSE: r& = r& + 10000\n"
+        "END SELECT\nx! = i% / 2\nSELECT CASE x!\nCASE 1.5: r# = r# + .25\nCASE 2 TO 3.5: r# = r# "
+        "+ 1\n"
+        "CASE IS < 0: r# = r# - 1\nEND SELECT\nSELECT CASE i% * 1#\nCASE 2.5 TO 4: r# = r# + 100\n"
+        "END SELECT\nSELECT CASE STR$(i%)\nCASE \" 4\": r# = r# + 1000\nEND SELECT\nNEXT\n",
+        // a CASE that overflows: the error at its line
+        "x% = 32767\nSELECT CASE x%\nCASE 1\nr& = 1\nCASE x% + 1\nr& = 2\nEND SELECT\n",
         // a loop that does not run, and a limit that does not fit the counter
         "FOR k% = 5 TO 1: r& = 99: NEXT\nr# = k%\nFOR i% = 1 TO 40000: NEXT\n",
         // NEXT that overflows its INTEGER counter

@@ -169,7 +169,10 @@ const Interpreter::ProcedureLayout& Interpreter::work_out_layout(int procedure) 
     if (layout.known) return layout;
     const Procedure& p = program_.procedures[size_t(procedure)];
     std::vector<bool> is_param(p.unit.vars.size(), false);
-    for (const Param& param : p.params) is_param[param.slot] = true;
+    for (const Param& param : p.params) {
+        is_param[param.slot] = true;
+        layout.copy_bytes.push_back(word_rounded(param.bytes()));
+    }
     for (size_t i = 0; i < p.unit.vars.size(); ++i) {
         const VarInfo& var = p.unit.vars[i];
         if (var.implicit_dimensions != 0) layout.implicit.push_back(uint16_t(i));
@@ -225,8 +228,8 @@ struct Interpreter::CallExit {
 // Arguments are worked out in the caller's frame, in their order: a
 // reference in the data segment becomes the parameter's address; a value,
 // or an element of a far array, a copy that waits in copies_ for the frame.
-void Interpreter::take_arguments(const Procedure& p, const ExprList& args, Activation& frame,
-                                 uint32_t& frame_bytes) {
+void Interpreter::take_arguments(const Procedure& p, const ProcedureLayout& layout,
+                                 const ExprList& args, Activation& frame, uint32_t& frame_bytes) {
     for (size_t i = 0; i < p.params.size(); ++i) {
         const Param& param = p.params[i];
         const Expr& arg = *args[i];
@@ -245,15 +248,16 @@ void Interpreter::take_arguments(const Procedure& p, const ExprList& args, Activ
                 s.address = at.offset;
                 continue;
             }
-            copies_.push_back({param.slot, param, load(at, arg.var), at});
+            copies_.push_back({param.slot, layout.copy_bytes[i], param, load(at, arg.var), at});
         } else {
             if (arg.kind == ExprKind::whole_array) throw BasicError{err::type_mismatch};
             if (param.is_record()) throw BasicError{err::type_mismatch};
             Value v = eval(arg);
             if (v.type != param.type) v = convert(v, param.type);
-            copies_.push_back({param.slot, param, std::move(v), std::nullopt});
+            copies_.push_back(
+                {param.slot, layout.copy_bytes[i], param, std::move(v), std::nullopt});
         }
-        frame_bytes += word_rounded(param.bytes());
+        frame_bytes += layout.copy_bytes[i];
     }
 }
 
@@ -278,7 +282,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
                   copies_.size(), slots,  hidden};
     uint32_t frame_bytes =
         call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
-    take_arguments(p, args, frame, frame_bytes);
+    take_arguments(p, layout, args, frame, frame_bytes);
     const size_t copies_end = copies_.size();
     frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
@@ -291,7 +295,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
         const ArgumentCopy& copy = copies_[c];
         frame.slots[copy.slot].address = at;
         store(at, copy.storage, copy.value);
-        at = uint16_t(at + word_rounded(copy.storage.bytes()));
+        at = uint16_t(at + copy.bytes);
     }
     // In a procedure that is not STATIC its arrays are dynamic.
     for (const uint16_t i : layout.implicit)

@@ -398,6 +398,7 @@ class Interpreter {
         std::vector<uint16_t> local_strings;  // offsets of the descriptors among them
         std::vector<uint16_t> arrays;         // slots of its own arrays
         std::vector<uint16_t> implicit;       // slots of arrays used without DIM
+        std::vector<uint16_t> copy_bytes;     // by parameter: what a copy takes, word-rounded
         uint32_t variable_bytes = 0;          // of its variables but arrays, word-rounded each
     };
     const ProcedureLayout& procedure_layout(int procedure) {
@@ -411,6 +412,7 @@ class Interpreter {
     // while it runs; the calls' copies stack up as the calls nest.
     struct ArgumentCopy {
         uint16_t slot = 0;
+        uint16_t bytes = 0;  // of the frame, word-rounded
         Storage storage;
         Value value;
         std::optional<Place> back;
@@ -423,8 +425,8 @@ class Interpreter {
     void call(const Instr& in);
     Value call_procedure(int procedure, const ExprList& args);
     // Works out the arguments into the new frame's slots and copies_.
-    void take_arguments(const Procedure& p, const ExprList& args, Activation& frame,
-                        uint32_t& frame_bytes);
+    void take_arguments(const Procedure& p, const ProcedureLayout& layout, const ExprList& args,
+                        Activation& frame, uint32_t& frame_bytes);
     void call_library(const Instr& in);
 
     const Program& program_;

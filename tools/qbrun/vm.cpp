@@ -465,6 +465,27 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     do_store_element_1_d:
         set_element_value<double>(element_1(*op, r[op->a]), r[op->b].d);
         NEXT_OPERATION();
+    do_load_hidden_w:
+        r[op->dst].i = frame.hidden[size_t(op->k.i)].i;
+        NEXT_OPERATION();
+    do_load_hidden_s:
+        r[op->dst].f = frame.hidden[size_t(op->k.i)].f;
+        NEXT_OPERATION();
+    do_load_hidden_d:
+        r[op->dst].d = frame.hidden[size_t(op->k.i)].d;
+        NEXT_OPERATION();
+    do_store_hidden_i:
+        frame.hidden[size_t(op->k.i)] = Value::integer(r[op->a].i);
+        NEXT_OPERATION();
+    do_store_hidden_l:
+        frame.hidden[size_t(op->k.i)] = Value::long_(r[op->a].i);
+        NEXT_OPERATION();
+    do_store_hidden_s:
+        frame.hidden[size_t(op->k.i)] = Value::single(r[op->a].f);
+        NEXT_OPERATION();
+    do_store_hidden_d:
+        frame.hidden[size_t(op->k.i)] = Value::double_(r[op->a].d);
+        NEXT_OPERATION();
     do_evaluate:
         frame.pc = statement->target;
         current_ = statement->instr;
