@@ -76,7 +76,8 @@ void Interpreter::line_input(const Instr& in) {
 }
 
 void Interpreter::run_name(const Instr& in) {
-    host::name_file(host_, eval_string(*in.args[0]), eval_string(*in.args[1]));
+    const std::string from = eval_string(*in.args[0]);
+    host::name_file(host_, from, eval_string(*in.args[1]));
 }
 
 void Interpreter::run_kill(const Instr& in) {
@@ -95,11 +96,14 @@ void Interpreter::run_chdir(const Instr& in) {
     host::change_directory(host_, eval_string(*in.args[0]));
 }
 
+// The arguments are worked out in the order they stand: OPEN name FOR mode
+// AS number LEN = length, or the older OPEN mode, number, name, length.
 void Interpreter::open_file(const Instr& in) {
     host::OpenOptions options;
     host::FileMode mode = in.detail().open.mode;
-    if (in.args.size() > 3) {
-        // The older form: "I", "O", "A", "R" or "B", in either case.
+    const bool older_form = in.args.size() > 3;
+    if (older_form) {
+        // "I", "O", "A", "R" or "B", in either case.
         static constexpr std::string_view letters = "IOARB";
         const std::string letter = eval_string(*in.args[3]);
         const size_t at =
@@ -110,13 +114,17 @@ void Interpreter::open_file(const Instr& in) {
         options.access = in.detail().open.access;
         options.lock = in.detail().open.lock;
     }
+    std::string name;
+    if (!older_form) name = eval_string(*in.args[0]);
+    const int number = eval_int(*in.args[1]);
+    if (older_form) name = eval_string(*in.args[0]);
     if (in.args[2]) {
         const int32_t length = eval_long(*in.args[2]);
         if (length < 1 || length > host::FileTable::max_record_length)
             throw BasicError{err::bad_record_length};
         options.record_length = uint16_t(length);
     }
-    host_.runtime().files().open(eval_int(*in.args[1]), eval_string(*in.args[0]), mode, options);
+    host_.runtime().files().open(number, name, mode, options);
 }
 
 // WRITE: strings in quotes, numbers without blanks, commas between them.

@@ -285,8 +285,10 @@ void Interpreter::run_circle(const Instr& in) {
     host::Drawing& d = drawing();
     const host::Point centre =
         graphics_point(in, 0, in.detail().graphics.step, last_graphics_point());
-    d.circle(centre, eval(*in.args[2]).number(), optional_int(in, 3), optional_number(in, 4),
-             optional_number(in, 5), optional_number(in, 6));
+    const double radius = eval(*in.args[2]).number();
+    const std::optional<int> colour = optional_int(in, 3);
+    const std::optional<double> start = optional_number(in, 4), end = optional_number(in, 5);
+    d.circle(centre, radius, colour, start, end, optional_number(in, 6));
 }
 
 void Interpreter::run_paint(const Instr& in) {
@@ -344,8 +346,10 @@ void Interpreter::run_graphics_put(const Instr& in) {
 void Interpreter::run_palette(const Instr& in) {
     host::Graphics& graphics = host_.runtime().graphics();
     if (in.args.empty()) return graphics.palette_reset();
-    if (!in.detail().graphics.using_array)
-        return graphics.palette(eval_int(*in.args[0]), eval_long(*in.args[1]));
+    if (!in.detail().graphics.using_array) {
+        const int attribute = eval_int(*in.args[0]);
+        return graphics.palette(attribute, eval_long(*in.args[1]));
+    }
     const ArrayBytes from = array_bytes(*in.args[0]);
     const Storage element(in.args[0]->var.type);
     if (element.type != Type::integer && element.type != Type::long_) illegal();
@@ -359,9 +363,9 @@ void Interpreter::run_view(const Instr& in) {
     if (!in.detail().graphics.viewport) return run_view_print(in);
     host::Drawing& d = drawing();
     if (in.args.empty()) return d.view_all();
-    d.view(eval_int(*in.args[0]), eval_int(*in.args[1]), eval_int(*in.args[2]),
-           eval_int(*in.args[3]), in.detail().graphics.screen, optional_int(in, 4),
-           optional_int(in, 5));
+    const auto [x1, y1, x2, y2] = ints<4>(in);
+    const auto [colour, border] = optional_ints<2>(in, 4);
+    d.view(x1, y1, x2, y2, in.detail().graphics.screen, colour, border);
 }
 
 void Interpreter::run_window(const Instr& in) {
@@ -372,19 +376,22 @@ void Interpreter::run_window(const Instr& in) {
 }
 
 void Interpreter::run_pcopy(const Instr& in) {
-    host_.runtime().graphics().pcopy(eval_int(*in.args[0]), eval_int(*in.args[1]));
+    const auto [from, to] = ints<2>(in);
+    host_.runtime().graphics().pcopy(from, to);
 }
 
 // SCREEN without a mode keeps the mode and changes the pages, as a program
 // that draws on one page while it shows the other does.
 void Interpreter::run_screen(const Instr& in) {
     host::Graphics& graphics = host_.runtime().graphics();
-    graphics.screen(optional_int(in, 0).value_or(graphics.screen_number()), optional_int(in, 2),
-                    optional_int(in, 3));
+    const std::optional<int> mode = optional_int(in, 0);  // the colour switch is not used
+    const auto [active, visual] = optional_ints<2>(in, 2);
+    graphics.screen(mode.value_or(graphics.screen_number()), active, visual);
 }
 
 void Interpreter::run_color(const Instr& in) {
-    host_.runtime().graphics().color(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2));
+    const auto [foreground, background, border] = optional_ints<3>(in);
+    host_.runtime().graphics().color(foreground, background, border);
 }
 
 void Interpreter::run_cls(const Instr& in) {

@@ -1287,8 +1287,8 @@ void Interpreter::run_files(const Instr& in) {
 }
 
 void Interpreter::run_locate(const Instr& in) {
-    host_.runtime().console().locate(optional_int(in, 0), optional_int(in, 1), optional_int(in, 2),
-                                     optional_int(in, 3), optional_int(in, 4));
+    const auto [row, column, cursor, start, stop] = optional_ints<5>(in);
+    host_.runtime().console().locate(row, column, cursor, start, stop);
 }
 
 void Interpreter::run_play(const Instr& in) {
@@ -1317,18 +1317,25 @@ void Interpreter::run_sleep(const Instr& in) {
 }
 
 void Interpreter::run_sound(const Instr& in) {
-    host_.runtime().sound().sound(eval(*in.args[0]).number(), eval(*in.args[1]).number());
+    const double frequency = eval(*in.args[0]).number();
+    host_.runtime().sound().sound(frequency, eval(*in.args[1]).number());
 }
 
 void Interpreter::run_width(const Instr& in) {
     host::FileTable& files = host_.runtime().files();
     switch (in.detail().width) {
-        case WidthForm::screen:
-            return host_.runtime().console().width(optional_int(in, 0), optional_int(in, 1));
-        case WidthForm::file:
-            return files.set_width(eval_int(*in.args[0]), eval_int(*in.args[1]));
-        case WidthForm::device:
-            return files.set_device_width(eval_string(*in.args[0]), eval_int(*in.args[1]));
+        case WidthForm::screen: {
+            const auto [columns, rows] = optional_ints<2>(in);
+            return host_.runtime().console().width(columns, rows);
+        }
+        case WidthForm::file: {
+            const auto [number, width] = ints<2>(in);
+            return files.set_width(number, width);
+        }
+        case WidthForm::device: {
+            const std::string device = eval_string(*in.args[0]);
+            return files.set_device_width(device, eval_int(*in.args[1]));
+        }
         case WidthForm::printer:
             return files.set_lprint_width(eval_int(*in.args[0]));
     }
@@ -1338,8 +1345,10 @@ void Interpreter::run_view_print(const Instr& in) {
     host::Console& console = host_.runtime().console();
     if (in.args.empty())
         console.view_print_all();
-    else
-        console.view_print(eval_int(*in.args[0]), eval_int(*in.args[1]));
+    else {
+        const auto [top, bottom] = ints<2>(in);
+        console.view_print(top, bottom);
+    }
 }
 
 void Interpreter::run_set_date(const Instr& in) {

@@ -4,6 +4,7 @@
 // VARPTR, SADD and PEEK see them where QuickBASIC would have put them.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -269,6 +270,20 @@ class Interpreter {
     void set_justified(const Instr& in, bool right);
     // An argument of a statement read by its shape, where it may be left out.
     std::optional<int> optional_int(const Instr& in, size_t i);
+    // Arguments first to first + N - 1 as INTEGERs, worked out from left to
+    // right as QuickBASIC does (the arguments of one C++ call are not).
+    template <size_t N>
+    std::array<std::optional<int>, N> optional_ints(const Instr& in, size_t first = 0) {
+        std::array<std::optional<int>, N> values;
+        for (size_t i = 0; i < N; ++i) values[i] = optional_int(in, first + i);
+        return values;
+    }
+    template <size_t N>
+    std::array<int, N> ints(const Instr& in, size_t first = 0) {
+        std::array<int, N> values;
+        for (size_t i = 0; i < N; ++i) values[i] = eval_int(*in.args[first + i]);
+        return values;
+    }
     // --- the statements read by their shape (the statement table's run column)
     void run_beep(const Instr& in);
     void run_tron(const Instr& in);
