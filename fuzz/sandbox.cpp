@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace qbkit::fuzz {
@@ -18,26 +18,31 @@ fs::path scratch_parent() {
     return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
 }
 
-void remove_scratch_folder();
+// The process's scratch folder, made when first asked for and removed with
+// all it holds when the process exits. (An exit handler that asked for the
+// path again ran after the path's own destruction, so that most targets
+// left a folder behind in /dev/shm at every run of theirs.)
+class ScratchFolder {
+  public:
+    ScratchFolder() : path_(scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-fs::path made_folder() {
-    fs::path path = scratch_parent() / ("qbkit-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-}
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
 
 const fs::path& scratch_folder() {
-    static const fs::path folder = [] {
-        fs::path path = made_folder();
-        std::atexit(remove_scratch_folder);
-        return path;
-    }();
-    return folder;
-}
-
-void remove_scratch_folder() {
-    std::error_code ignored;
-    fs::remove_all(scratch_folder(), ignored);
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 }  // namespace
