@@ -270,7 +270,20 @@ class Compiler {
         op.slot = var.index;
     }
 
+    // A LET of a number compiles; any other (a string, a record, a field, or a
+    // value the code does not cover) is walked as a tree without leaving the
+    // typed code, so that the statements around it run on.
     void let(const Instr& in) {
+        try {
+            numeric_let(in);
+        } catch (const NotCompiled&) {
+            ops_.clear();
+            top_ = 0;
+            emit(Code::let_tree).instr = &in;
+        }
+    }
+
+    void numeric_let(const Instr& in) {
         const Expr& target = *in.target;
         if (!numeric_storage(target.var) ||
             (target.kind != ExprKind::variable && target.kind != ExprKind::element))

@@ -122,6 +122,7 @@ union Reg {
     X(store_hidden_s) \
     X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
+    X(let_tree) /* the LET `instr` walked as a tree, in the typed code's run */ \
     /* --- conversions, as assignment converts */ \
     X(long_to_integer) \
     X(whole_to_single) \
@@ -246,7 +247,7 @@ struct VmOp {
         Reg k;                  // a constant; for FOR, NEXT and the hidden values, k.i their index
         VariableOperand right;  // a second variable operand
         const Expr* expr;       // evaluate
-        const Instr* instr;     // statement: the instruction
+        const Instr* instr;     // statement, let_tree: the instruction
     };
     VmOp() : k{} {}
 };

@@ -791,7 +791,7 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
     int next = frame.pc + 1;
     switch (in.op) {
         case Op::let:
-            if (!let_in_place(in)) assign(*in.target, eval(*in.args[0]));
+            let(in);
             break;
         case Op::jump:
             next = in.target_pc;
@@ -924,6 +924,10 @@ Interpreter::Flow Interpreter::step(const Instr& in, Activation& frame) {
     }
     frame.pc = next;
     return Flow::next;
+}
+
+void Interpreter::let(const Instr& in) {
+    if (!let_in_place(in)) assign(*in.target, eval(*in.args[0]));
 }
 
 // An assignment of a whole-number or DOUBLE expression to a simple variable

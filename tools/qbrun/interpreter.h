@@ -261,6 +261,7 @@ class Interpreter {
     // its FOR's limit and step; whether the loop goes on.
     template <typename T>
     bool next_at(uint16_t at, const Value& limit, const Value& step);
+    void let(const Instr& in);
     bool let_in_place(const Instr& in);
     bool append_in_place(const Expr& target, const Expr& value);
     bool case_matches(const Instr& in, Activation& frame);

@@ -270,6 +270,17 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     // error leaves.
     const VmOp* statement = &ops[at - 1];
     bool walking = false;  // a tree walk, which tells its own place
+    // A tree walked inside the code: the statement's place told first, and
+    // the statements it ran (a FUNCTION's) counted before the code runs on.
+    const auto walk = [&](const auto& tree) {
+        frame.pc = statement->target;
+        current_ = statement->instr;
+        settle();
+        walking = true;
+        tree();
+        walking = false;
+        granted = left = allowance();
+    };
     try {
         goto* handlers[static_cast<size_t>(op->code)];
 
@@ -487,13 +498,14 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         frame.hidden[size_t(op->k.i)] = Value::double_(r[op->a].d);
         NEXT_OPERATION();
     do_evaluate:
-        frame.pc = statement->target;
-        current_ = statement->instr;
-        settle();
-        walking = true;
-        evaluate_into(r[op->dst], *op);
-        walking = false;
-        granted = left = allowance();
+        walk([&] { evaluate_into(r[op->dst], *op); });
+        NEXT_OPERATION();
+    do_let_tree:
+        walk([&] {
+            let(*op->instr);
+            // What ran may have turned TRON or an event trap on.
+            duties_ = per_statement_duties();
+        });
         NEXT_OPERATION();
     do_long_to_integer:
         r[op->dst].i = checked_integer(r[op->a].i);
