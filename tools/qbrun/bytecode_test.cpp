@@ -245,18 +245,40 @@ TEST(TypedCode, ElementsAndLoopsMatchTheTreeWalker) {
     for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "BAD%", "I%"});
 }
 
+TEST(TypedCode, StringAssignmentsAmongTypedStatementsMatchTheTreeWalker) {
+    const char* const programs[] = {
+        // a string built piece by piece inside a typed loop, searched after
+        "DEFINT A-Z\nFOR r = 1 TO 20\ns$ = \"\"\nFOR i = 1 TO 50\n"
+        "s$ = s$ + MID$(\"abcdefghijklmnopqrstuvwxyz\", (i * 7) MOD 24 + 1, 3)\nNEXT i\n"
+        "p = INSTR(s$, \"xyz\")\nWHILE p > 0: r& = r& + 1: p = INSTR(p + 1, s$, \"xyz\"): WEND\n"
+        "NEXT r\nr& = r& * 1000 + LEN(s$)\n",
+        // an error in a string LET: at its line, after the typed statements before it
+        "DEFINT A-Z\nFOR i = 1 TO 10\nr& = r& + i\ns$ = LEFT$(\"abc\", 5 - i)\nNEXT\n",
+        // the error trapped, and the loop going on after RESUME NEXT
+        "ON ERROR GOTO h\nFOR i% = 1 TO 8\ns$ = s$ + CHR$(70 - i% * 5)\nr& = r& + 1\nNEXT\nEND\n"
+        "h: r# = r# + 1: RESUME NEXT\n",
+        // a FUNCTION of strings that runs statements of its own, and a record
+        "TYPE P\nn AS STRING * 4\nEND TYPE\nDIM q AS P\nFOR i% = 1 TO 5\nq.n = Tw$(STR$(i%))\n"
+        "s$ = s$ + RTRIM$(q.n)\nr& = r& + LEN(s$)\nNEXT\n"
+        "FUNCTION Tw$ (a$)\nFOR k% = 1 TO 2: t$ = t$ + a$: NEXT\nTw$ = t$\nEND FUNCTION\n",
+    };
+    for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "I%", "S$"});
+}
+
 TEST(TypedCode, TheStepLimitCountsEveryStatement) {
     // A loop that never ends, stopped after as many statements either way,
     // also across the frontend's turns every 4096 and a tree-walked PRINT.
     const char* const source =
-        "DO\nx& = x& + 1\nIF x& MOD 1000 = 0 THEN PRINT \"\";\ny# = y# + .5\nLOOP\n";
+        "DO\nx& = x& + 1\nIF x& MOD 1000 = 0 THEN PRINT \"\";\ny# = y# + .5\n"
+        "s$ = LEFT$(s$ + \"ab\", 7)\nLOOP\n";
     for (const uint64_t steps : {1, 2, 10, 4095, 4096, 4097, 50000}) {
-        const Outcome tree = run_program(source, {"X&", "Y#"}, false, steps);
-        const Outcome typed = run_program(source, {"X&", "Y#"}, true, steps);
+        const std::vector<std::string> names = {"X&", "Y#", "S$"};
+        const Outcome tree = run_program(source, names, false, steps);
+        const Outcome typed = run_program(source, names, true, steps);
         EXPECT_EQ(typed.error, -step_limit_status) << steps;
         EXPECT_EQ(typed.error, tree.error) << steps;
-        EXPECT_TRUE(same(typed.values[0], tree.values[0])) << steps;
-        EXPECT_TRUE(same(typed.values[1], tree.values[1])) << steps;
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(same(typed.values[i], tree.values[i])) << steps << ' ' << names[i];
     }
 }
 
