@@ -101,6 +101,8 @@ uint32_t Interpreter::free_memory(const Value& which) {
 
 // An argument QuickBASIC takes as an INTEGER: Overflow outside its range.
 int32_t Interpreter::integer_argument(const Expr& e) {
+    for (size_t i = 0; i < worked_numbers_.size(); ++i)
+        if (worked_numbers_[i] == &e) return worked_values_[i].i;
     return e.whole ? checked_integer(eval_whole(e)) : int32_t(to_integer(eval(e)));
 }
 

@@ -273,14 +273,58 @@ class Compiler {
     // A LET of a number compiles; any other (a string, a record, a field, or a
     // value the code does not cover) is walked as a tree without leaving the
     // typed code, so that the statements around it run on.
+    // The number operands of the string functions the tree takes in, worked
+    // out here first, as INTEGER, in the registers from 0.
     void let(const Instr& in) {
         try {
-            numeric_let(in);
+            return numeric_let(in);
         } catch (const NotCompiled&) {
             ops_.clear();
             top_ = 0;
-            emit(Code::let_tree).instr = &in;
         }
+        std::vector<const Expr*> numbers = numbers_worked_first(in);
+        try {
+            for (size_t i = 0; i < numbers.size(); ++i)
+                if (converted(expression(*numbers[i]), Type::integer).reg != i) throw NotCompiled{};
+        } catch (const NotCompiled&) {
+            ops_.clear();
+            top_ = 0;
+            numbers.clear();
+        }
+        VmOp& op = emit(Code::let_tree);
+        op.instr = &in;
+        op.count = uint8_t(numbers.size());
+        op.slot = uint16_t(out_.numbers.size());
+        out_.numbers.insert(out_.numbers.end(), numbers.begin(), numbers.end());
+    }
+
+    // A string read where it lies, with no error and nothing else run.
+    static bool quiet_text(const Expr& e) {
+        if (e.kind == ExprKind::constant) return e.constant->is_string();
+        return e.kind == ExprKind::variable && e.var.type == Type::string && !e.var.is_record();
+    }
+    // The number operand of a string LET that the tree works out before
+    // anything that can fail or run a program's code, so that working it out
+    // first changes no order: the first of MID$, LEFT$ or RIGHT$ of a quiet
+    // text (MID$'s start is checked before its length is worked out), or that
+    // of CHR$ or SPACE$; the function the whole value or added to a quiet
+    // text, the target a simple variable. A constant is left to the tree.
+    static std::vector<const Expr*> numbers_worked_first(const Instr& in) {
+        if (in.target->kind != ExprKind::variable || in.target->var.type != Type::string) return {};
+        const Expr* value = in.args[0].get();
+        if (value->kind == ExprKind::binary && value->binary_op == BinaryOp::add &&
+            quiet_text(*value->args[0]))
+            value = value->args[1].get();
+        if (value->kind != ExprKind::builtin) return {};
+        const auto& a = value->args;
+        const Builtin f = value->builtin;
+        const Expr* number = nullptr;
+        if ((f == Builtin::mid || f == Builtin::left || f == Builtin::right) && quiet_text(*a[0]))
+            number = a[1].get();
+        else if (f == Builtin::chr || f == Builtin::space)
+            number = a[0].get();
+        if (!number || number->kind == ExprKind::constant) return {};
+        return {number};
     }
 
     void numeric_let(const Instr& in) {

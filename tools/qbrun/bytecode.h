@@ -122,7 +122,10 @@ union Reg {
     X(store_hidden_s) \
     X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
-    X(let_tree) /* the LET `instr` walked as a tree, in the typed code's run */ \
+    /* The LET `instr` walked as a tree, in the typed code's run; the tree takes */ \
+    /* the INTEGER values of its `count` number operands CompiledUnit::numbers */ \
+    /* from `slot` on from the registers from 0, worked out already. */ \
+    X(let_tree) \
     /* --- conversions, as assignment converts */ \
     X(long_to_integer) \
     X(whole_to_single) \
@@ -257,6 +260,7 @@ struct VmOp {
 struct CompiledUnit {
     std::vector<VmOp> ops;
     std::vector<int32_t> entry;
+    std::vector<const Expr*> numbers;  // let_tree: the operands worked out in typed code
 };
 
 // The registers an instruction may use; one that needs more runs as a tree.

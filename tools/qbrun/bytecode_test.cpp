@@ -257,6 +257,26 @@ TEST(TypedCode, StringAssignmentsAmongTypedStatementsMatchTheTreeWalker) {
         // the error trapped, and the loop going on after RESUME NEXT
         "ON ERROR GOTO h\nFOR i% = 1 TO 8\ns$ = s$ + CHR$(70 - i% * 5)\nr& = r& + 1\nNEXT\nEND\n"
         "h: r# = r# + 1: RESUME NEXT\n",
+        // the numbers of string functions worked out in typed code: of each
+        // type, an Overflow and an Illegal function call at their lines
+        "DEFINT A-Z\nt$ = \"abcdef\"\nFOR i = 1 TO 6\ns$ = s$ + MID$(t$, i, 2)\n"
+        "s$ = s$ + LEFT$(\"xyz\", i / 2)\nu$ = RIGHT$(t$, i * 1.5#)\ns$ = s$ + u$ + CHR$(i + 64)\n"
+        "s$ = SPACE$(i \\ 2) + s$\nNEXT\nr& = LEN(s$)\n",
+        "DEFINT A-Z\nFOR i = 30 TO 40\ns$ = s$ + MID$(\"abc\", i * 1000, 3)\nNEXT\n",
+        "DEFINT A-Z\nFOR i = 1 TO 9\ns$ = CHR$(i * 40)\nr& = r& + ASC(s$)\nNEXT\n",
+        "FOR i% = 3 TO -3 STEP -1\ns$ = s$ + SPACE$(i%)\nNEXT\n",
+        // MID$'s start checked before its length is worked out
+        "FOR i% = 2 TO -1 STEP -1\ns$ = MID$(\"abc\", i%, 40000 * i%)\nNEXT\n",
+        // the number's Overflow trapped: the LET left out, the loop going on
+        "ON ERROR GOTO h\nFOR i% = 1 TO 5\ns$ = s$ + CHR$(65 + 10000 * i% * i%)\nr& = r& + "
+        "1\nNEXT\n"
+        "END\nh: r# = r# + 1: RESUME NEXT\n",
+        // a FUNCTION in the number that changes the text and the target first
+        "DEFINT A-Z\nCOMMON SHARED t$, s$\nt$ = \"abcdef\"\nFOR i = 1 TO 4\n"
+        "s$ = s$ + MID$(t$, F(i), 2)\nNEXT\n"
+        "FUNCTION F (k)\nt$ = t$ + CHR$(48 + k): s$ = s$ + \"-\": F = k + 1\nEND FUNCTION\n",
+        // a fixed-length target
+        "DIM f AS STRING * 5\nFOR i% = 1 TO 3\nf = MID$(\"abcdefgh\", i% + 1)\ns$ = s$ + f\nNEXT\n",
         // a FUNCTION of strings that runs statements of its own, and a record
         "TYPE P\nn AS STRING * 4\nEND TYPE\nDIM q AS P\nFOR i% = 1 TO 5\nq.n = Tw$(STR$(i%))\n"
         "s$ = s$ + RTRIM$(q.n)\nr& = r& + LEN(s$)\nNEXT\n"

@@ -930,6 +930,18 @@ void Interpreter::let(const Instr& in) {
     if (!let_in_place(in)) assign(*in.target, eval(*in.args[0]));
 }
 
+void Interpreter::let_with_numbers(const Instr& in, std::span<const Expr* const> numbers,
+                                   const Reg* values) {
+    // Let go of as the LET ends, by an error too.
+    struct Worked {
+        Interpreter& interpreter;
+        ~Worked() { interpreter.worked_numbers_ = {}; }
+    } const worked{*this};
+    worked_numbers_ = numbers;
+    worked_values_ = values;
+    let(in);
+}
+
 // An assignment of a whole-number or DOUBLE expression to a simple variable
 // of its kind, stored where the variable lies with no value made between;
 // false for any other, which the general path takes.

@@ -262,6 +262,9 @@ class Interpreter {
     template <typename T>
     bool next_at(uint16_t at, const Value& limit, const Value& step);
     void let(const Instr& in);
+    // The LET walked with the values of number operands the typed code
+    // worked out already (CompiledUnit::numbers).
+    void let_with_numbers(const Instr& in, std::span<const Expr* const> numbers, const Reg* values);
     bool let_in_place(const Instr& in);
     bool append_in_place(const Expr& target, const Expr& value);
     bool case_matches(const Instr& in, Activation& frame);
@@ -469,6 +472,9 @@ class Interpreter {
     Activation main_;
     Activation* frame_ = nullptr;
     const Instr* current_ = nullptr;
+    // let_with_numbers: the operands whose values integer_argument takes.
+    std::span<const Expr* const> worked_numbers_;
+    const Reg* worked_values_ = nullptr;
     const char* stack_base_ = nullptr;  // the C++ stack where run() began
     size_t pending_gosubs_ = 0;         // GOSUBs not yet returned from, in all frames
     uint64_t steps_left_ = UINT64_MAX;  // instructions still allowed to run

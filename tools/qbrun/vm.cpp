@@ -502,7 +502,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_let_tree:
         walk([&] {
-            let(*op->instr);
+            let_with_numbers(*op->instr, {unit.numbers.data() + op->slot, op->count}, r);
             // What ran may have turned TRON or an event trap on.
             duties_ = per_statement_duties();
         });
