@@ -122,6 +122,9 @@ union Reg {
     X(store_hidden_s) \
     X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
+    /* dst = the FUNCTION (or DEF FN) `slot` of numbers by value in the */ \
+    /* registers from a, each of its parameter's type; `type` its value's */ \
+    X(call_function) \
     /* The LET `instr` walked as a tree, in the typed code's run; the tree takes */ \
     /* the INTEGER values of its `count` number operands CompiledUnit::numbers */ \
     /* from `slot` on from the registers from 0, worked out already. */ \

@@ -98,6 +98,23 @@ uint16_t word_rounded(uint32_t bytes) {
     return uint16_t((bytes + 1) & ~1u);
 }
 
+// A register's number of the type as a value.
+Value register_value(const Reg& r, Type type) {
+    switch (type) {
+        case Type::integer:
+            return Value::integer(r.i);
+        case Type::long_:
+            return Value::long_(r.i);
+        case Type::single:
+            return Value::single(r.f);
+        case Type::double_:
+            return Value::double_(r.d);
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
 }  // namespace
 
 // The copies of values a library routine is given live on the stack
@@ -266,6 +283,26 @@ void Interpreter::take_arguments(const Procedure& p, const ProcedureLayout& layo
 // arguments passed by value, then the procedure's variables. SP goes back
 // when the call ends, however it ends.
 Value Interpreter::call_procedure(int procedure, const ExprList& args) {
+    return invoke(procedure, [&](const Procedure& p, const ProcedureLayout& layout,
+                                 Activation& frame, uint32_t& frame_bytes) {
+        take_arguments(p, layout, args, frame, frame_bytes);
+    });
+}
+
+Value Interpreter::call_with_numbers(int procedure, const Reg* values) {
+    return invoke(procedure, [&](const Procedure& p, const ProcedureLayout& layout, Activation&,
+                                 uint32_t& frame_bytes) {
+        for (size_t i = 0; i < p.params.size(); ++i) {
+            const Param& param = p.params[i];
+            copies_.push_back({param.slot, layout.copy_bytes[i], param,
+                               register_value(values[i], param.type), std::nullopt});
+            frame_bytes += layout.copy_bytes[i];
+        }
+    });
+}
+
+template <typename TakeArguments>
+Value Interpreter::invoke(int procedure, const TakeArguments& take) {
     const Procedure& p = program_.procedures[size_t(procedure)];
     // The C++ stack's safety net, beyond the reach of the BASIC stack.
     const char here = 0;
@@ -282,7 +319,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
                   copies_.size(), slots,  hidden};
     uint32_t frame_bytes =
         call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
-    take_arguments(p, layout, args, frame, frame_bytes);
+    take(p, layout, frame, frame_bytes);
     const size_t copies_end = copies_.size();
     frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
@@ -301,7 +338,10 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
     for (const uint16_t i : layout.implicit)
         dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
     frame_ = &frame;
+    // An error after the call returns is the calling statement's.
+    const Instr* const calling = current_;
     execute(frame);
+    current_ = calling;
     for (size_t c = exit.copies_from; c < copies_end; ++c) {
         const ArgumentCopy& copy = copies_[c];
         if (copy.back)

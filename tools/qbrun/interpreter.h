@@ -246,6 +246,8 @@ class Interpreter {
     ElementPlace element_at(const VmOp& op, const Reg* subscripts, const Slot* frame_slots) const;
     const ArrayInfo& ready_array(const VmOp& op, const Slot* frame_slots) const;
     void evaluate_into(Reg& r, const VmOp& op);
+    // A number of the type `type` into a register, converted as assignment converts.
+    static void number_into(Reg& r, Value v, Type type);
     // An error in `frame` with a handler set: the handler runs, on the
     // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Activation& frame);
@@ -443,6 +445,13 @@ class Interpreter {
     FrameStore<Value> hidden_store_;
     void call(const Instr& in);
     Value call_procedure(int procedure, const ExprList& args);
+    // The same of arguments the typed code worked out already, each in a
+    // register in its parameter's type (all numbers, passed by value).
+    Value call_with_numbers(int procedure, const Reg* values);
+    // A call whose arguments `take` puts into the new frame's slots and
+    // copies_ (as take_arguments does), adding their bytes to the frame's.
+    template <typename TakeArguments>
+    Value invoke(int procedure, const TakeArguments& take);
     // Works out the arguments into the new frame's slots and copies_.
     void take_arguments(const Procedure& p, const ProcedureLayout& layout, const ExprList& args,
                         Activation& frame, uint32_t& frame_bytes);

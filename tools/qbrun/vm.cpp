@@ -174,9 +174,14 @@ ElementPlace Interpreter::element_at(const VmOp& op, const Reg* subscripts,
 }
 
 void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
-    Value v = eval(*op.expr);
-    if (v.type != op.type) v = convert(v, op.type);
-    switch (op.type) {
+    number_into(r, eval(*op.expr), op.type);
+    // What ran may have turned TRON or an event trap on.
+    duties_ = per_statement_duties();
+}
+
+void Interpreter::number_into(Reg& r, Value v, Type type) {
+    if (v.type != type) v = convert(v, type);
+    switch (type) {
         case Type::integer:
         case Type::long_:
             r.i = v.i;
@@ -190,8 +195,6 @@ void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
         case Type::string:
             throw BasicError{err::type_mismatch};
     }
-    // What ran may have turned TRON or an event trap on.
-    duties_ = per_statement_duties();
 }
 
 void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at) {
@@ -499,6 +502,12 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_evaluate:
         walk([&] { evaluate_into(r[op->dst], *op); });
+        NEXT_OPERATION();
+    do_call_function:
+        walk([&] {
+            number_into(r[op->dst], call_with_numbers(op->slot, r + op->a), op->type);
+            duties_ = per_statement_duties();
+        });
         NEXT_OPERATION();
     do_let_tree:
         walk([&] {
