@@ -209,9 +209,11 @@ class Compiler {
                 return select_subject(in);
             case Op::case_test:
                 return case_test(in);
+            case Op::return_procedure:
+                emit(Code::leave);
+                return;
             case Op::gosub:
             case Op::return_:
-            case Op::return_procedure:
             case Op::end:
             case Op::dim:
             case Op::redim:

@@ -39,6 +39,7 @@ union Reg {
     X(statement) /* the start of instruction `target`, whose operations follow */ \
     X(tree_statement) /* the start of instruction `target`, which runs as a tree */ \
     X(jump) /* to `target` */ \
+    X(leave) /* the end of the procedure's run (END SUB, END FUNCTION, EXIT) */ \
     X(branch_w) /* to `target` when a's truth equals `sense` */ \
     X(branch_s) \
     X(branch_d) \

@@ -309,10 +309,25 @@ TEST(TypedCode, FunctionCallsOfNumbersMatchTheTreeWalker) {
         "NEXT\nr& = a%(FNsq%(2)) + a%(17)\nFUNCTION Id% (n%)\nId% = n%\nEND FUNCTION\n",
         // a subscript out of range past the FUNCTION that works it out
         "DIM a%(3)\nr& = a%(Id%(4))\nFUNCTION Id% (n%)\nr& = 99: Id% = n%\nEND FUNCTION\n",
+        // EXIT FUNCTION from a loop, EXIT DEF, and a SUB's EXIT SUB
+        "FOR i% = 1 TO 5: r& = r& * 10 + F&(i%): NEXT\nFUNCTION F& (n%)\nFOR k% = 1 TO 9\n"
+        "IF k% > n% THEN EXIT FUNCTION\nt& = t& + k%: F& = t&\nNEXT\nEND FUNCTION\n",
+        "DEF FNc% (n%)\nFNc% = n%\nIF n% > 2 THEN EXIT DEF\nFNc% = -n%\nEND DEF\n"
+        "FOR i% = 1 TO 4: r& = r& * 10 + FNc%(i%) + 5: NEXT\n",
+        "DEFINT A-Z\nFOR i = 1 TO 4: S i, g: NEXT\nSUB S (n, t)\nDO\nt = t + n\n"
+        "IF t > 6 THEN EXIT SUB\nLOOP\nEND SUB\n",
         // endless recursion: Out of stack space at the same depth
         "r& = Deep&(1)\nFUNCTION Deep& (n&)\nr# = n&\nDeep& = Deep&(n& + 1)\nEND FUNCTION\n",
     };
     for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "I%", "G%"});
+    // The step limit counts the statements of every invocation.
+    for (const uint64_t steps : {5, 77, 1000}) {
+        const Outcome tree = run_program(programs[0], {"R&"}, false, steps);
+        const Outcome typed = run_program(programs[0], {"R&"}, true, steps);
+        EXPECT_EQ(typed.error, -step_limit_status) << steps;
+        EXPECT_EQ(typed.error, tree.error) << steps;
+        EXPECT_TRUE(same(typed.values[0], tree.values[0])) << steps;
+    }
     // An error after a FUNCTION returns is its caller's statement's, either way.
     for (const bool compiled : {false, true}) {
         const Outcome out = run_program(programs[6], {}, compiled);

@@ -340,7 +340,7 @@ Value Interpreter::invoke(int procedure, const TakeArguments& take) {
     frame_ = &frame;
     // An error after the call returns is the calling statement's.
     const Instr* const calling = current_;
-    execute(frame);
+    execute(frame, procedure_code(procedure));
     current_ = calling;
     for (size_t c = exit.copies_from; c < copies_end; ++c) {
         const ArgumentCopy& copy = copies_[c];

@@ -226,16 +226,26 @@ class Interpreter {
     void assign(const Expr& target, const Value& v);
 
     // --- execution
-    Flow execute(Activation& frame);
+    Flow execute(Activation& frame) { return execute(frame, compiled_code(*frame.unit)); }
+    // The same with the unit's typed code (compiled_code's) found already.
+    Flow execute(Activation& frame, const CompiledUnit* compiled);
     Flow step(const Instr& in, Activation& frame);  // one instruction; sets frame.pc
     // --- typed code (vm.cpp)
     // The unit's typed code, compiled at its first run; null when units run
     // as trees.
     const CompiledUnit* compiled_code(const Unit& unit);
+    // The same of a procedure, found by its number once it is compiled.
+    const CompiledUnit* procedure_code(int procedure) {
+        const size_t number = size_t(procedure) + 1;
+        if (compiled_on_ && number < compiled_.size() && compiled_[number])
+            return compiled_[number].get();
+        return compiled_code(program_.procedures[size_t(procedure)].unit);
+    }
     // Runs the typed code from operation `at`, from one instruction to the
     // next, until an instruction that runs as a tree or that has duties
-    // before it (see per_statement_duties); frame.pc is then that one.
-    void run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at);
+    // before it (see per_statement_duties); frame.pc is then that one. Done
+    // at the end of a procedure's run.
+    Flow run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at);
     // Whether something is to be done before every statement: events looked
     // for, the pace kept, TRON's trace.
     bool per_statement_duties() const { return events_.watching() || pace_.set() || tracing_; }

@@ -197,7 +197,8 @@ void Interpreter::number_into(Reg& r, Value v, Type type) {
     }
 }
 
-void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at) {
+Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit,
+                                            int32_t at) {
     const VmOp* const ops = unit.ops.data();
     const Slot* const slots = frame.slots.data();
     const Slot* const globals = globals_.data();
@@ -291,7 +292,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         if (left == 0) {
             frame.pc = op->target;
             settle();
-            return;
+            return Flow::next;
         }
         --left;
         statement = op;
@@ -299,7 +300,10 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     do_tree_statement:
         frame.pc = op->target;
         settle();
-        return;
+        return Flow::next;
+    do_leave:
+        settle();
+        return Flow::done;
     do_jump:
         JUMP_TO(op->target);
     do_branch_w:
