@@ -98,23 +98,6 @@ uint16_t word_rounded(uint32_t bytes) {
     return uint16_t((bytes + 1) & ~1u);
 }
 
-// A register's number of the type as a value.
-Value register_value(const Reg& r, Type type) {
-    switch (type) {
-        case Type::integer:
-            return Value::integer(r.i);
-        case Type::long_:
-            return Value::long_(r.i);
-        case Type::single:
-            return Value::single(r.f);
-        case Type::double_:
-            return Value::double_(r.d);
-        case Type::string:
-            break;
-    }
-    throw BasicError{err::type_mismatch};
-}
-
 }  // namespace
 
 // The copies of values a library routine is given live on the stack
@@ -282,27 +265,9 @@ void Interpreter::take_arguments(const Procedure& p, const ProcedureLayout& layo
 // the arguments' addresses and the call's own words, then the copies of
 // arguments passed by value, then the procedure's variables. SP goes back
 // when the call ends, however it ends.
-Value Interpreter::call_procedure(int procedure, const ExprList& args) {
-    return invoke(procedure, [&](const Procedure& p, const ProcedureLayout& layout,
-                                 Activation& frame, uint32_t& frame_bytes) {
-        take_arguments(p, layout, args, frame, frame_bytes);
-    });
-}
-
-Value Interpreter::call_with_numbers(int procedure, const Reg* values) {
-    return invoke(procedure, [&](const Procedure& p, const ProcedureLayout& layout, Activation&,
-                                 uint32_t& frame_bytes) {
-        for (size_t i = 0; i < p.params.size(); ++i) {
-            const Param& param = p.params[i];
-            copies_.push_back({param.slot, layout.copy_bytes[i], param,
-                               register_value(values[i], param.type), std::nullopt});
-            frame_bytes += layout.copy_bytes[i];
-        }
-    });
-}
-
-template <typename TakeArguments>
-Value Interpreter::invoke(int procedure, const TakeArguments& take) {
+template <typename TakeArguments, typename PlaceArguments, typename Answer>
+auto Interpreter::invoke(int procedure, const TakeArguments& take, const PlaceArguments& place,
+                         const Answer& answer) {
     const Procedure& p = program_.procedures[size_t(procedure)];
     // The C++ stack's safety net, beyond the reach of the BASIC stack.
     const char here = 0;
@@ -334,6 +299,7 @@ Value Interpreter::invoke(int procedure, const TakeArguments& take) {
         store(at, copy.storage, copy.value);
         at = uint16_t(at + copy.bytes);
     }
+    place(p, layout, frame, at);
     // In a procedure that is not STATIC its arrays are dynamic.
     for (const uint16_t i : layout.implicit)
         dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
@@ -347,7 +313,39 @@ Value Interpreter::invoke(int procedure, const TakeArguments& take) {
         if (copy.back)
             store(*copy.back, copy.storage, load(frame.slots[copy.slot].address, copy.storage));
     }
-    return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type) : Value{};
+    return answer(p, frame);
+}
+
+Value Interpreter::call_procedure(int procedure, const ExprList& args) {
+    return invoke(
+        procedure,
+        [&](const Procedure& p, const ProcedureLayout& layout, Activation& frame,
+            uint32_t& frame_bytes) { take_arguments(p, layout, args, frame, frame_bytes); },
+        [](const Procedure&, const ProcedureLayout&, Activation&, uint16_t) {},
+        [&](const Procedure& p, const Activation& frame) {
+            return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type)
+                                 : Value{};
+        });
+}
+
+// The numbers need no copies: they go straight into the frame, and the
+// FUNCTION's value straight into its register.
+void Interpreter::call_with_numbers(int procedure, const Reg* values, Reg& result) {
+    invoke(
+        procedure,
+        [](const Procedure& p, const ProcedureLayout& layout, Activation&, uint32_t& frame_bytes) {
+            for (size_t i = 0; i < p.params.size(); ++i) frame_bytes += layout.copy_bytes[i];
+        },
+        [&](const Procedure& p, const ProcedureLayout& layout, Activation& frame, uint16_t at) {
+            for (size_t i = 0; i < p.params.size(); ++i) {
+                frame.slots[p.params[i].slot].address = at;
+                set_number_at(at, values[i], p.params[i].type);
+                at = uint16_t(at + layout.copy_bytes[i]);
+            }
+        },
+        [&](const Procedure& p, const Activation& frame) {
+            result = number_at(frame.slots[p.result_slot].address, p.result_type);
+        });
 }
 
 }  // namespace qbkit::qbrun

@@ -256,6 +256,9 @@ class Interpreter {
     ElementPlace element_at(const VmOp& op, const Reg* subscripts, const Slot* frame_slots) const;
     const ArrayInfo& ready_array(const VmOp& op, const Slot* frame_slots) const;
     void evaluate_into(Reg& r, const VmOp& op);
+    // A simple variable's number of the type, as a register holds it, and back.
+    Reg number_at(uint16_t address, Type type) const;
+    void set_number_at(uint16_t address, const Reg& v, Type type);
     // A number of the type `type` into a register, converted as assignment converts.
     static void number_into(Reg& r, Value v, Type type);
     // An error in `frame` with a handler set: the handler runs, on the
@@ -457,11 +460,14 @@ class Interpreter {
     Value call_procedure(int procedure, const ExprList& args);
     // The same of arguments the typed code worked out already, each in a
     // register in its parameter's type (all numbers, passed by value).
-    Value call_with_numbers(int procedure, const Reg* values);
-    // A call whose arguments `take` puts into the new frame's slots and
-    // copies_ (as take_arguments does), adding their bytes to the frame's.
-    template <typename TakeArguments>
-    Value invoke(int procedure, const TakeArguments& take);
+    void call_with_numbers(int procedure, const Reg* values, Reg& result);
+    // A call whose arguments `take` works out into the new frame's slots and
+    // copies_ (as take_arguments does), adding their bytes to the frame's,
+    // and `place` puts into the frame once it is made, from the offset it
+    // is given; `answer` gives what the call returns from the ended run.
+    template <typename TakeArguments, typename PlaceArguments, typename Answer>
+    auto invoke(int procedure, const TakeArguments& take, const PlaceArguments& place,
+                const Answer& answer);
     // Works out the arguments into the new frame's slots and copies_.
     void take_arguments(const Procedure& p, const ProcedureLayout& layout, const ExprList& args,
                         Activation& frame, uint32_t& frame_bytes);

@@ -179,6 +179,43 @@ void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
     duties_ = per_statement_duties();
 }
 
+Reg Interpreter::number_at(uint16_t address, Type type) const {
+    Reg r{};
+    switch (type) {
+        case Type::integer:
+            r.i = variable_at<int16_t>(address);
+            return r;
+        case Type::long_:
+            r.i = variable_at<int32_t>(address);
+            return r;
+        case Type::single:
+            r.f = variable_at<float>(address);
+            return r;
+        case Type::double_:
+            r.d = variable_at<double>(address);
+            return r;
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+void Interpreter::set_number_at(uint16_t address, const Reg& v, Type type) {
+    switch (type) {
+        case Type::integer:
+            return set_variable_at<int16_t>(address, int16_t(v.i));
+        case Type::long_:
+            return set_variable_at<int32_t>(address, v.i);
+        case Type::single:
+            return set_variable_at<float>(address, v.f);
+        case Type::double_:
+            return set_variable_at<double>(address, v.d);
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
 void Interpreter::number_into(Reg& r, Value v, Type type) {
     if (v.type != type) v = convert(v, type);
     switch (type) {
@@ -509,7 +546,7 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
         NEXT_OPERATION();
     do_call_function:
         walk([&] {
-            number_into(r[op->dst], call_with_numbers(op->slot, r + op->a), op->type);
+            call_with_numbers(op->slot, r + op->a, r[op->dst]);
             duties_ = per_statement_duties();
         });
         NEXT_OPERATION();
