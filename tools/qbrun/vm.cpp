@@ -313,15 +313,18 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
     bool walking = false;  // a tree walk, which tells its own place
     // A tree walked inside the code: the statement's place told first, and
     // the statements it ran (a FUNCTION's) counted before the code runs on.
-    const auto walk = [&](const auto& tree) {
-        frame.pc = statement->target;
-        current_ = statement->instr;
-        settle();
-        walking = true;
-        tree();
-        walking = false;
-        granted = left = allowance();
-    };
+    // A macro, not a lambda: with a lambda around the walk (the operation
+    // taken by reference) the Shell sort ran 10% more host instructions.
+#define WALK_TREE(...)                \
+    do {                              \
+        frame.pc = statement->target; \
+        current_ = statement->instr;  \
+        settle();                     \
+        walking = true;               \
+        __VA_ARGS__;                  \
+        walking = false;              \
+        granted = left = allowance(); \
+    } while (false)
     try {
         goto* handlers[static_cast<size_t>(op->code)];
 
@@ -542,20 +545,16 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
         frame.hidden[size_t(op->k.i)] = Value::double_(r[op->a].d);
         NEXT_OPERATION();
     do_evaluate:
-        walk([&] { evaluate_into(r[op->dst], *op); });
+        WALK_TREE(evaluate_into(r[op->dst], *op));
         NEXT_OPERATION();
     do_call_function:
-        walk([&] {
-            call_with_numbers(op->slot, r + op->a, r[op->dst]);
-            duties_ = per_statement_duties();
-        });
+        // What ran may have turned TRON or an event trap on.
+        WALK_TREE(call_with_numbers(op->slot, r + op->a, r[op->dst]);
+                  duties_ = per_statement_duties());
         NEXT_OPERATION();
     do_let_tree:
-        walk([&] {
-            let_with_numbers(*op->instr, {unit.numbers.data() + op->slot, op->count}, r);
-            // What ran may have turned TRON or an event trap on.
-            duties_ = per_statement_duties();
-        });
+        WALK_TREE(let_with_numbers(*op->instr, {unit.numbers.data() + op->slot, op->count}, r);
+                  duties_ = per_statement_duties());
         NEXT_OPERATION();
     do_long_to_integer:
         r[op->dst].i = checked_integer(r[op->a].i);
@@ -823,6 +822,7 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
     }
 #undef NEXT_OPERATION
 #undef JUMP_TO
+#undef WALK_TREE
 }
 
 }  // namespace qbkit::qbrun
