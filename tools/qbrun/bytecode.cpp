@@ -209,9 +209,11 @@ class Compiler {
                 return select_subject(in);
             case Op::case_test:
                 return case_test(in);
+            case Op::return_procedure:
+                emit(Code::leave);
+                return;
             case Op::gosub:
             case Op::return_:
-            case Op::return_procedure:
             case Op::end:
             case Op::dim:
             case Op::redim:
@@ -535,6 +537,7 @@ class Compiler {
     Operand expression(const Expr& e) {
         const MaybeType type = type_of(e, program_);
         if (!numeric(type)) throw NotCompiled{};
+        if (e.kind == ExprKind::user_function && numbers_by_value(e)) return call(e, *type);
         if (!native(e)) return evaluated(e, *type);
         switch (e.kind) {
             case ExprKind::constant: {
@@ -611,6 +614,36 @@ class Compiler {
         return false;
     }
 
+    // A FUNCTION call whose arguments are all numbers passed by value, of
+    // parameters that are numbers.
+    bool numbers_by_value(const Expr& e) const {
+        const Procedure& p = program_.procedures[size_t(e.procedure)];
+        if (p.params.size() != e.args.size()) return false;
+        for (size_t i = 0; i < p.params.size(); ++i) {
+            const Param& param = p.params[i];
+            const Expr& arg = *e.args[i];
+            if (param.array || !numeric_storage(param) || arg.is_reference() ||
+                arg.kind == ExprKind::whole_array || !numeric(type_of(arg, program_)))
+                return false;
+        }
+        return true;
+    }
+    // The arguments worked out in turn, each converted to its parameter's
+    // type, then the call; its value where the first argument was.
+    Operand call(const Expr& e, Type type) {
+        const Procedure& p = program_.procedures[size_t(e.procedure)];
+        const auto first = uint8_t(top_);
+        for (size_t i = 0; i < e.args.size(); ++i)
+            if (converted(expression(*e.args[i]), p.params[i].type).reg != first + i)
+                throw NotCompiled{};
+        const uint8_t r = e.args.empty() ? take_register() : first;
+        VmOp& op = emit(Code::call_function, r, first);
+        op.slot = uint16_t(e.procedure);
+        op.type = type;
+        top_ = r + 1;
+        return {r, type};
+    }
+
     Operand evaluated(const Expr& e, Type type) {
         const uint8_t r = take_register();
         VmOp& op = emit(Code::evaluate, r);
@@ -631,8 +664,10 @@ class Compiler {
         ready.count = uint8_t(e.args.size());
         const uint8_t first = uint8_t(top_);
         for (const ExprPtr& subscript : e.args) converted(expression(*subscript), Type::long_);
-        const bool walks = std::any_of(ops_.begin() + ptrdiff_t(ready_at), ops_.end(),
-                                       [](const VmOp& op) { return op.code == Code::evaluate; });
+        const bool walks =
+            std::any_of(ops_.begin() + ptrdiff_t(ready_at), ops_.end(), [](const VmOp& op) {
+                return op.code == Code::evaluate || op.code == Code::call_function;
+            });
         if (!walks) ops_.erase(ops_.begin() + ptrdiff_t(ready_at));
         if (e.args.empty()) take_register();
         top_ = first + 1;

@@ -39,6 +39,7 @@ union Reg {
     X(statement) /* the start of instruction `target`, whose operations follow */ \
     X(tree_statement) /* the start of instruction `target`, which runs as a tree */ \
     X(jump) /* to `target` */ \
+    X(leave) /* the end of the procedure's run (END SUB, END FUNCTION, EXIT) */ \
     X(branch_w) /* to `target` when a's truth equals `sense` */ \
     X(branch_s) \
     X(branch_d) \
@@ -122,6 +123,9 @@ union Reg {
     X(store_hidden_s) \
     X(store_hidden_d) \
     X(evaluate) /* dst = the tree `expr` walked, of the type `type` */ \
+    /* dst = the FUNCTION (or DEF FN) `slot` of numbers by value in the */ \
+    /* registers from a, each of its parameter's type; `type` its value's */ \
+    X(call_function) \
     /* The LET `instr` walked as a tree, in the typed code's run; the tree takes */ \
     /* the INTEGER values of its `count` number operands CompiledUnit::numbers */ \
     /* from `slot` on from the registers from 0, worked out already. */ \

@@ -285,6 +285,57 @@ TEST(TypedCode, StringAssignmentsAmongTypedStatementsMatchTheTreeWalker) {
     for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "I%", "S$"});
 }
 
+TEST(TypedCode, FunctionCallsOfNumbersMatchTheTreeWalker) {
+    const char* const programs[] = {
+        // recursion, the arguments worked out in typed code
+        "DECLARE FUNCTION Fib& (n%)\nr& = Fib&(18)\nFUNCTION Fib& (n%)\n"
+        "IF n% < 2 THEN Fib& = n% ELSE Fib& = Fib&(n% - 1) + Fib&(n% - 2)\nEND FUNCTION\n",
+        // arguments converted to each parameter's type, SINGLE and DOUBLE too
+        "r# = Mix#(2.6, 70000 / 3, 1 / 3#, 7)\nFUNCTION Mix# (a%, b&, c!, d#)\n"
+        "Mix# = a% * 1000000 + b& + c! + d# / 8\nEND FUNCTION\n",
+        // an argument that does not fit its parameter: Overflow in the caller
+        "x& = 40000\nr& = 1\nr& = Half%(x& + 1)\nFUNCTION Half% (n%)\nHalf% = n% \\ 2\n"
+        "END FUNCTION\n",
+        // left to right: a call that changes what the next argument reads
+        "COMMON SHARED g%\ng% = 1\nr& = Two&(Bump%(5), g% * 100)\n"
+        "FUNCTION Bump% (k%)\ng% = g% + k%: Bump% = g%\nEND FUNCTION\n"
+        "FUNCTION Two& (a%, b%)\nTwo& = a% * 10000& + b%\nEND FUNCTION\n",
+        // an error inside the FUNCTION, trapped by the module's handler and
+        // resumed there, in every invocation
+        "ON ERROR GOTO h\nFOR i% = 1 TO 4\nr& = r& + Inv&(i% - 2)\nNEXT\nEND\n"
+        "h: r# = r# + 1: RESUME NEXT\nFUNCTION Inv& (n%)\nInv& = 100 \\ n%\nEND FUNCTION\n",
+        // a FUNCTION in a subscript and in a FOR's limit, and a DEF FN
+        "DEF FNsq% (x%) = x% * x%\nDIM a%(20)\nFOR i% = 0 TO FNsq%(4)\na%(Id%(i%) + 1) = i%\n"
+        "NEXT\nr& = a%(FNsq%(2)) + a%(17)\nFUNCTION Id% (n%)\nId% = n%\nEND FUNCTION\n",
+        // a subscript out of range past the FUNCTION that works it out
+        "DIM a%(3)\nr& = a%(Id%(4))\nFUNCTION Id% (n%)\nr& = 99: Id% = n%\nEND FUNCTION\n",
+        // EXIT FUNCTION from a loop, EXIT DEF, and a SUB's EXIT SUB
+        "FOR i% = 1 TO 5: r& = r& * 10 + F&(i%): NEXT\nFUNCTION F& (n%)\nFOR k% = 1 TO 9\n"
+        "IF k% > n% THEN EXIT FUNCTION\nt& = t& + k%: F& = t&\nNEXT\nEND FUNCTION\n",
+        "DEF FNc% (n%)\nFNc% = n%\nIF n% > 2 THEN EXIT DEF\nFNc% = -n%\nEND DEF\n"
+        "FOR i% = 1 TO 4: r& = r& * 10 + FNc%(i%) + 5: NEXT\n",
+        "DEFINT A-Z\nFOR i = 1 TO 4: S i, g: NEXT\nSUB S (n, t)\nDO\nt = t + n\n"
+        "IF t > 6 THEN EXIT SUB\nLOOP\nEND SUB\n",
+        // endless recursion: Out of stack space at the same depth
+        "r& = Deep&(1)\nFUNCTION Deep& (n&)\nr# = n&\nDeep& = Deep&(n& + 1)\nEND FUNCTION\n",
+    };
+    for (const char* source : programs) expect_same_both_ways(source, {"R&", "R#", "I%", "G%"});
+    // The step limit counts the statements of every invocation.
+    for (const uint64_t steps : {5, 77, 1000}) {
+        const Outcome tree = run_program(programs[0], {"R&"}, false, steps);
+        const Outcome typed = run_program(programs[0], {"R&"}, true, steps);
+        EXPECT_EQ(typed.error, -step_limit_status) << steps;
+        EXPECT_EQ(typed.error, tree.error) << steps;
+        EXPECT_TRUE(same(typed.values[0], tree.values[0])) << steps;
+    }
+    // An error after a FUNCTION returns is its caller's statement's, either way.
+    for (const bool compiled : {false, true}) {
+        const Outcome out = run_program(programs[6], {}, compiled);
+        EXPECT_EQ(out.error, err::subscript_out_of_range);
+        EXPECT_EQ(out.line, 2) << compiled;
+    }
+}
+
 TEST(TypedCode, TheStepLimitCountsEveryStatement) {
     // A loop that never ends, stopped after as many statements either way,
     // also across the frontend's turns every 4096 and a tree-walked PRINT.

@@ -265,7 +265,9 @@ void Interpreter::take_arguments(const Procedure& p, const ProcedureLayout& layo
 // the arguments' addresses and the call's own words, then the copies of
 // arguments passed by value, then the procedure's variables. SP goes back
 // when the call ends, however it ends.
-Value Interpreter::call_procedure(int procedure, const ExprList& args) {
+template <typename TakeArguments, typename PlaceArguments, typename Answer>
+auto Interpreter::invoke(int procedure, const TakeArguments& take, const PlaceArguments& place,
+                         const Answer& answer) {
     const Procedure& p = program_.procedures[size_t(procedure)];
     // The C++ stack's safety net, beyond the reach of the BASIC stack.
     const char here = 0;
@@ -282,7 +284,7 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
                   copies_.size(), slots,  hidden};
     uint32_t frame_bytes =
         call_overhead_bytes + uint32_t(argument_address_bytes) * uint32_t(p.params.size());
-    take_arguments(p, layout, args, frame, frame_bytes);
+    take(p, layout, frame, frame_bytes);
     const size_t copies_end = copies_.size();
     frame_bytes += layout.variable_bytes;
     if (frame_bytes > 0xFFFF) throw BasicError{err::out_of_stack_space};
@@ -297,17 +299,53 @@ Value Interpreter::call_procedure(int procedure, const ExprList& args) {
         store(at, copy.storage, copy.value);
         at = uint16_t(at + copy.bytes);
     }
+    place(p, layout, frame, at);
     // In a procedure that is not STATIC its arrays are dynamic.
     for (const uint16_t i : layout.implicit)
         dimension_implicitly(frame.slots[i], p.unit.vars[i], false);
     frame_ = &frame;
-    execute(frame);
+    // An error after the call returns is the calling statement's.
+    const Instr* const calling = current_;
+    execute(frame, procedure_code(procedure));
+    current_ = calling;
     for (size_t c = exit.copies_from; c < copies_end; ++c) {
         const ArgumentCopy& copy = copies_[c];
         if (copy.back)
             store(*copy.back, copy.storage, load(frame.slots[copy.slot].address, copy.storage));
     }
-    return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type) : Value{};
+    return answer(p, frame);
+}
+
+Value Interpreter::call_procedure(int procedure, const ExprList& args) {
+    return invoke(
+        procedure,
+        [&](const Procedure& p, const ProcedureLayout& layout, Activation& frame,
+            uint32_t& frame_bytes) { take_arguments(p, layout, args, frame, frame_bytes); },
+        [](const Procedure&, const ProcedureLayout&, Activation&, uint16_t) {},
+        [&](const Procedure& p, const Activation& frame) {
+            return p.is_function ? load(frame.slots[p.result_slot].address, p.result_type)
+                                 : Value{};
+        });
+}
+
+// The numbers need no copies: they go straight into the frame, and the
+// FUNCTION's value straight into its register.
+void Interpreter::call_with_numbers(int procedure, const Reg* values, Reg& result) {
+    invoke(
+        procedure,
+        [](const Procedure& p, const ProcedureLayout& layout, Activation&, uint32_t& frame_bytes) {
+            for (size_t i = 0; i < p.params.size(); ++i) frame_bytes += layout.copy_bytes[i];
+        },
+        [&](const Procedure& p, const ProcedureLayout& layout, Activation& frame, uint16_t at) {
+            for (size_t i = 0; i < p.params.size(); ++i) {
+                frame.slots[p.params[i].slot].address = at;
+                set_number_at(at, values[i], p.params[i].type);
+                at = uint16_t(at + layout.copy_bytes[i]);
+            }
+        },
+        [&](const Procedure& p, const Activation& frame) {
+            result = number_at(frame.slots[p.result_slot].address, p.result_type);
+        });
 }
 
 }  // namespace qbkit::qbrun

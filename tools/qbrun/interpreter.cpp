@@ -750,9 +750,8 @@ void Interpreter::assign(const Expr& target, const Value& v) {
 
 // --- execution
 
-Interpreter::Flow Interpreter::execute(Activation& frame) {
+Interpreter::Flow Interpreter::execute(Activation& frame, const CompiledUnit* const compiled) {
     const std::vector<Instr>& code = frame.unit->code;
-    const CompiledUnit* const compiled = compiled_code(*frame.unit);
     const int event_depth = event_depth_;
     for (;;) {
         try {
@@ -771,7 +770,8 @@ Interpreter::Flow Interpreter::execute(Activation& frame) {
                     const int32_t mark = compiled->entry[size_t(frame.pc)];
                     if (compiled->ops[size_t(mark)].compiled) {
                         duties_ = per_statement_duties();
-                        run_compiled(frame, *compiled, mark + 1);
+                        if (run_compiled(frame, *compiled, mark + 1) == Flow::done)
+                            return Flow::done;
                         continue;
                     }
                 }

@@ -226,16 +226,26 @@ class Interpreter {
     void assign(const Expr& target, const Value& v);
 
     // --- execution
-    Flow execute(Activation& frame);
+    Flow execute(Activation& frame) { return execute(frame, compiled_code(*frame.unit)); }
+    // The same with the unit's typed code (compiled_code's) found already.
+    Flow execute(Activation& frame, const CompiledUnit* compiled);
     Flow step(const Instr& in, Activation& frame);  // one instruction; sets frame.pc
     // --- typed code (vm.cpp)
     // The unit's typed code, compiled at its first run; null when units run
     // as trees.
     const CompiledUnit* compiled_code(const Unit& unit);
+    // The same of a procedure, found by its number once it is compiled.
+    const CompiledUnit* procedure_code(int procedure) {
+        const size_t number = size_t(procedure) + 1;
+        if (compiled_on_ && number < compiled_.size() && compiled_[number])
+            return compiled_[number].get();
+        return compiled_code(program_.procedures[size_t(procedure)].unit);
+    }
     // Runs the typed code from operation `at`, from one instruction to the
     // next, until an instruction that runs as a tree or that has duties
-    // before it (see per_statement_duties); frame.pc is then that one.
-    void run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at);
+    // before it (see per_statement_duties); frame.pc is then that one. Done
+    // at the end of a procedure's run.
+    Flow run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at);
     // Whether something is to be done before every statement: events looked
     // for, the pace kept, TRON's trace.
     bool per_statement_duties() const { return events_.watching() || pace_.set() || tracing_; }
@@ -246,6 +256,11 @@ class Interpreter {
     ElementPlace element_at(const VmOp& op, const Reg* subscripts, const Slot* frame_slots) const;
     const ArrayInfo& ready_array(const VmOp& op, const Slot* frame_slots) const;
     void evaluate_into(Reg& r, const VmOp& op);
+    // A simple variable's number of the type, as a register holds it, and back.
+    Reg number_at(uint16_t address, Type type) const;
+    void set_number_at(uint16_t address, const Reg& v, Type type);
+    // A number of the type `type` into a register, converted as assignment converts.
+    static void number_into(Reg& r, Value v, Type type);
     // An error in `frame` with a handler set: the handler runs, on the
     // module's frame; from a procedure, until the RESUME that goes back.
     bool handle_error(int code, Activation& frame);
@@ -443,6 +458,16 @@ class Interpreter {
     FrameStore<Value> hidden_store_;
     void call(const Instr& in);
     Value call_procedure(int procedure, const ExprList& args);
+    // The same of arguments the typed code worked out already, each in a
+    // register in its parameter's type (all numbers, passed by value).
+    void call_with_numbers(int procedure, const Reg* values, Reg& result);
+    // A call whose arguments `take` works out into the new frame's slots and
+    // copies_ (as take_arguments does), adding their bytes to the frame's,
+    // and `place` puts into the frame once it is made, from the offset it
+    // is given; `answer` gives what the call returns from the ended run.
+    template <typename TakeArguments, typename PlaceArguments, typename Answer>
+    auto invoke(int procedure, const TakeArguments& take, const PlaceArguments& place,
+                const Answer& answer);
     // Works out the arguments into the new frame's slots and copies_.
     void take_arguments(const Procedure& p, const ProcedureLayout& layout, const ExprList& args,
                         Activation& frame, uint32_t& frame_bytes);

@@ -174,9 +174,51 @@ ElementPlace Interpreter::element_at(const VmOp& op, const Reg* subscripts,
 }
 
 void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
-    Value v = eval(*op.expr);
-    if (v.type != op.type) v = convert(v, op.type);
-    switch (op.type) {
+    number_into(r, eval(*op.expr), op.type);
+    // What ran may have turned TRON or an event trap on.
+    duties_ = per_statement_duties();
+}
+
+Reg Interpreter::number_at(uint16_t address, Type type) const {
+    Reg r{};
+    switch (type) {
+        case Type::integer:
+            r.i = variable_at<int16_t>(address);
+            return r;
+        case Type::long_:
+            r.i = variable_at<int32_t>(address);
+            return r;
+        case Type::single:
+            r.f = variable_at<float>(address);
+            return r;
+        case Type::double_:
+            r.d = variable_at<double>(address);
+            return r;
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+void Interpreter::set_number_at(uint16_t address, const Reg& v, Type type) {
+    switch (type) {
+        case Type::integer:
+            return set_variable_at<int16_t>(address, int16_t(v.i));
+        case Type::long_:
+            return set_variable_at<int32_t>(address, v.i);
+        case Type::single:
+            return set_variable_at<float>(address, v.f);
+        case Type::double_:
+            return set_variable_at<double>(address, v.d);
+        case Type::string:
+            break;
+    }
+    throw BasicError{err::type_mismatch};
+}
+
+void Interpreter::number_into(Reg& r, Value v, Type type) {
+    if (v.type != type) v = convert(v, type);
+    switch (type) {
         case Type::integer:
         case Type::long_:
             r.i = v.i;
@@ -190,11 +232,10 @@ void Interpreter::evaluate_into(Reg& r, const VmOp& op) {
         case Type::string:
             throw BasicError{err::type_mismatch};
     }
-    // What ran may have turned TRON or an event trap on.
-    duties_ = per_statement_duties();
 }
 
-void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int32_t at) {
+Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit,
+                                            int32_t at) {
     const VmOp* const ops = unit.ops.data();
     const Slot* const slots = frame.slots.data();
     const Slot* const globals = globals_.data();
@@ -288,7 +329,7 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         if (left == 0) {
             frame.pc = op->target;
             settle();
-            return;
+            return Flow::next;
         }
         --left;
         statement = op;
@@ -296,7 +337,10 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
     do_tree_statement:
         frame.pc = op->target;
         settle();
-        return;
+        return Flow::next;
+    do_leave:
+        settle();
+        return Flow::done;
     do_jump:
         JUMP_TO(op->target);
     do_branch_w:
@@ -499,6 +543,12 @@ void Interpreter::run_compiled(Activation& frame, const CompiledUnit& unit, int3
         NEXT_OPERATION();
     do_evaluate:
         walk([&] { evaluate_into(r[op->dst], *op); });
+        NEXT_OPERATION();
+    do_call_function:
+        walk([&] {
+            call_with_numbers(op->slot, r + op->a, r[op->dst]);
+            duties_ = per_statement_duties();
+        });
         NEXT_OPERATION();
     do_let_tree:
         walk([&] {
