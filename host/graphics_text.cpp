@@ -74,8 +74,8 @@ int Console::graphics_screen(int row, int column, bool attribute) const {
 // Through the BIOS's character rows of pixels, on the page text is drawn on.
 void Console::blank_graphics_rows(int first, int last) {
     constexpr int all_lines = 0;
-    platform::scroll_characters(pc_, page_, true, all_lines, background_colour, first, 0,
-                                last, columns() - 1);
+    platform::scroll_characters(pc_, page_, true, all_lines, background_colour, first, 0, last,
+                                columns() - 1);
 }
 
 void Console::scroll_graphics(int top, int bottom) {
