@@ -32,13 +32,6 @@ keys "03/15/2026" Enter
 wait_for "Sunday"
 pane | grep -qF "Telephone:     555-1234" || fail "the number is not shown formatted"
 pane | grep -qF "Amount:        \$12.50" || fail "the amount is not shown formatted"
-press F10 "You entered:"
-for line in "Name:       Augusta Ada Lovelace" "Telephone:  555-1234" "Amount:     \$12.50" \
-    "Date:       03/15/2026 Sunday" "Saved in FORM.DAT."; do
-    pane | grep -qF -- "$line" || fail "printout without: $line"
-done
-press n "EXIT=0"
-grep -q "^Augusta Ada Lovelace  *555-1234 \$12.50  *03/15/2026" "$work/FORM.DAT" ||
-    fail "FORM.DAT does not hold the entry: $(cat "$work/FORM.DAT")"
+check_form_entry "Augusta Ada Lovelace" "Saved in FORM.DAT."
 [ $failures -eq 0 ] && echo "form check passed"
 exit $failures

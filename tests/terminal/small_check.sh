@@ -15,14 +15,7 @@ pane | grep -q "needs" && fail "the terminal was refused: $(pane | head -n 1)"
 pane | grep -qF "qbkit - a data-entry form" || fail "row 1 is not shown"
 keys "Ada Lovelace" Enter "5551234" Enter "12.5" Enter "03/15/2026" Enter
 wait_for "Sunday"
-press F10 "You entered:"
-for line in "Name:       Ada Lovelace" "Telephone:  555-1234" "Amount:     \$12.50" \
-    "Date:       03/15/2026 Sunday" "Another entry (Y/N)?"; do
-    pane | grep -qF -- "$line" || fail "printout without: $line"
-done
-press n "EXIT=0"
-grep -q "^Ada Lovelace  *555-1234 \$12.50  *03/15/2026" "$work/FORM.DAT" ||
-    fail "FORM.DAT does not hold the entry: $(cat "$work/FORM.DAT" 2>/dev/null)"
+check_form_entry "Ada Lovelace" "Another entry (Y/N)?"
 tm kill-server 2>/dev/null
 socket="$socket-rows"  # a server of its own
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT

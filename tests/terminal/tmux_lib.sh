@@ -66,3 +66,17 @@ poll_pane() {
 
 # Types KEY, then waits for TEXT.
 press() { keys "$1"; wait_for "$2"; }
+
+# FORM.BAS after its fields are filled as the checks fill them (NAME,
+# 5551234, 12.5, 03/15/2026): F10's printout, ending with LAST, then No to
+# another entry, and the record it saved in FORM.DAT.
+check_form_entry() {
+    press F10 "You entered:"
+    for line in "Name:       $1" "Telephone:  555-1234" "Amount:     \$12.50" \
+        "Date:       03/15/2026 Sunday" "$2"; do
+        pane | grep -qF -- "$line" || fail "printout without: $line"
+    done
+    press n "EXIT=0"
+    grep -q "^$1  *555-1234 \$12.50  *03/15/2026" "$work/FORM.DAT" ||
+        fail "FORM.DAT does not hold the entry: $(cat "$work/FORM.DAT" 2>/dev/null)"
+}
