@@ -240,8 +240,14 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
     const Slot* const slots = frame.slots.data();
     const Slot* const globals = globals_.data();
     Reg r[vm_registers];
-    const auto address = [&](const VmOp& op) -> uint16_t {
-        return op.local ? slots[op.slot].address : op.slot;
+    // A variable's DGROUP offset: a local's from the frame's slot, a module
+    // variable's fixed at compile time.
+    const auto variable_offset = [&](bool local, uint16_t slot) -> uint16_t {
+        return local ? slots[slot].address : slot;
+    };
+    const auto address = [&](const VmOp& op) { return variable_offset(op.local, op.slot); };
+    const auto whole_at = [&](uint16_t where, Type type) -> int32_t {
+        return type == Type::integer ? variable_at<int16_t>(where) : variable_at<int32_t>(where);
     };
     // FOR: the limit and step kept, the counter set; whether the loop runs.
     const auto for_start = [&]<typename T>(const VmOp& op) {
@@ -258,15 +264,10 @@ Interpreter::Flow Interpreter::run_compiled(Activation& frame, const CompiledUni
     };
     // A whole variable operand: INTEGER or LONG, as the operation's kind
     // (`type`) tells.
-    const auto whole_variable = [&](const VmOp& op) -> int32_t {
-        const uint16_t where = address(op);
-        return op.type == Type::integer ? variable_at<int16_t>(where) : variable_at<int32_t>(where);
-    };
+    const auto whole_variable = [&](const VmOp& op) { return whole_at(address(op), op.type); };
     // The second whole variable operand, `right`.
-    const auto right_variable = [&](const VmOp& op) -> int32_t {
-        const uint16_t where = op.right.local ? slots[op.right.slot].address : op.right.slot;
-        return op.right.type == Type::integer ? variable_at<int16_t>(where)
-                                              : variable_at<int32_t>(where);
+    const auto right_variable = [&](const VmOp& op) {
+        return whole_at(variable_offset(op.right.local, op.right.slot), op.right.type);
     };
     // The place of an element of a one-dimensional array, its subscript in `s`.
     const auto element_1 = [&](const VmOp& op, const Reg& s) -> ElementPlace {
