@@ -53,6 +53,15 @@ class Session : public ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 
+    // A run of a program that only notes, in `ran`, that it ran.
+    int run_noting(bool& ran) {
+        ran = false;
+        return run([&](host::Host&) {
+            ran = true;
+            return 0;
+        });
+    }
+
     int run(const std::function<int(host::Host&)>& program, const std::string& input = "") {
         platform::PcConfig config;
         config.drives = {{'C', folder}};
@@ -218,11 +227,7 @@ TEST_F(Session, ClockFromTheEnvironment) {
 
     setenv(clock_variable, "yesterday", 1);
     bool ran = false;
-    EXPECT_EQ(run([&](host::Host&) {
-                  ran = true;
-                  return 0;
-              }),
-              2);
+    EXPECT_EQ(run_noting(ran), 2);
     EXPECT_FALSE(ran);
 }
 
@@ -267,12 +272,7 @@ TEST_F(Session, PcFromTheEnvironment) {
     for (const char* bad : {"mouse=5", "printer=/no/such/folder/out.prn"}) {
         setenv(pc_variable, bad, 1);
         bool ran = false;
-        EXPECT_EQ(run([&](host::Host&) {
-                      ran = true;
-                      return 0;
-                  }),
-                  2)
-            << bad;
+        EXPECT_EQ(run_noting(ran), 2) << bad;
         EXPECT_FALSE(ran) << bad;
     }
 }
@@ -280,18 +280,10 @@ TEST_F(Session, PcFromTheEnvironment) {
 TEST_F(Session, AnUnknownWayOfShowingPicturesIsRefused) {
     setenv(graphics_variable, "ascii-art", 1);
     bool ran = false;
-    EXPECT_EQ(run([&](host::Host&) {
-                  ran = true;
-                  return 0;
-              }),
-              2);
+    EXPECT_EQ(run_noting(ran), 2);
     EXPECT_FALSE(ran);
     setenv(graphics_variable, "symbols", 1);
-    EXPECT_EQ(run([&](host::Host&) {
-                  ran = true;
-                  return 0;
-              }),
-              0);
+    EXPECT_EQ(run_noting(ran), 0);
     EXPECT_TRUE(ran);
 }
 
